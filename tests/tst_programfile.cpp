@@ -1,0 +1,251 @@
+#include "ProgramFile.h"
+#include "ProgramMemory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray ImageBytes()
+{
+    return QByteArray(reinterpret_cast<const char *>(EpromImage.data()), ImageSize);
+}
+
+// Every byte different from its neighbours, D6 and D7 included.
+void FillImageWithNoise(unsigned seed)
+{
+    for (int i = 0; i < ImageSize; ++i)
+        EpromImage[i] = static_cast<Pattern>((i * 131 + seed * 7 + (i >> 8)) & 0xFF);
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QString ErrorOf(void (*operation)(const QString &), const QString &name)
+{
+    try {
+        operation(name);
+    } catch (const ProgramFileError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+// Lowers this process's file size limit, so the next write runs out of room.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit saved {};
+    void (*previousHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestProgramFile : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString PathOf(const QString &name) const { return dir.filePath(name); }
+
+private slots:
+    void init() { ResetProgram(); }
+
+    void writesTheImageByteForByte()
+    {
+        PatternAt(2, 16) = 0x21;
+        const QString path = PathOf("one.EPR");
+        WriteProgramFile(path);
+        QByteArray expected(ImageSize, '\0');
+        expected[528] = 0x21;
+        QCOMPARE(ReadAll(path), expected);
+    }
+
+    void roundTripKeepsEveryBit()
+    {
+        FillImageWithNoise(3);
+        const QByteArray written = ImageBytes();
+        const QString path = PathOf("noise.EPR");
+        WriteProgramFile(path);
+        EpromImage.fill(0);
+        ReadProgramFile(path);
+        QCOMPARE(ImageBytes(), written);
+    }
+
+    void readTakesTheFirstBytesOnly_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("one byte") << 1;
+        QTest::newRow("ten bytes") << 10;
+        QTest::newRow("one short") << ImageSize - 1;
+        QTest::newRow("exact") << ImageSize;
+        QTest::newRow("one long") << ImageSize + 1;
+        QTest::newRow("one MiB") << (1 << 20);
+    }
+    void readTakesTheFirstBytesOnly()
+    {
+        QFETCH(int, size);
+        QByteArray content(size, '\0');
+        for (int i = 0; i < size; ++i)
+            content[i] = static_cast<char>(0xFF - (i % 251));
+        const QString path = PathOf("sized.epr");
+        WriteBytes(path, content);
+        FillImageWithNoise(9);
+        QByteArray expected = ImageBytes();
+        const int taken = std::min(size, ImageSize);
+        expected.replace(0, taken, content.left(taken));
+
+        ReadProgramFile(path);
+        QCOMPARE(ImageBytes(), expected);
+    }
+
+    void readRefusesWhatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << "missing.epr";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("dangling link") << "dangling";
+        QTest::newRow("device") << "/dev/null";
+    }
+    void readRefusesWhatIsNoFile()
+    {
+        QFETCH(QString, name);
+        QDir(dir.path()).mkdir("folder");
+        ::mkfifo(QFile::encodeName(PathOf("fifo")).constData(), 0600);
+        QFile::link(PathOf("nowhere"), PathOf("dangling"));
+        const QString path = name.startsWith('/') ? name : PathOf(name);
+        FillImageWithNoise(5);
+        const QByteArray before = ImageBytes();
+
+        QCOMPARE(ErrorOf(ReadProgramFile, path), QString("Datei %1 kann nicht geöffnet werden").arg(path));
+        QCOMPARE(ImageBytes(), before);
+    }
+
+    void readErrorLeavesImageUntouched()
+    {
+        // The kernel refuses to read unmapped memory: a regular file that fails to read.
+        const QString path = "/proc/self/mem";
+        FillImageWithNoise(6);
+        const QByteArray before = ImageBytes();
+        QCOMPARE(ErrorOf(ReadProgramFile, path), QString("Datei %1 kann nicht gelesen werden").arg(path));
+        QCOMPARE(ImageBytes(), before);
+    }
+
+    void writeRefusesWhatCannotBeCreated_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing folder") << "no/such/folder/x.EPR";
+        QTest::newRow("name is a folder") << "folder";
+        QTest::newRow("name is a fifo") << "fifo";
+    }
+    void writeRefusesWhatCannotBeCreated()
+    {
+        QFETCH(QString, name);
+        QDir(dir.path()).mkdir("folder");
+        ::mkfifo(QFile::encodeName(PathOf("fifo")).constData(), 0600);
+        const QString path = PathOf(name);
+        QCOMPARE(ErrorOf(WriteProgramFile, path), QString("Datei %1 kann nicht erstellt werden").arg(path));
+        QVERIFY(QFileInfo(PathOf("folder")).isDir());
+    }
+
+    void fullDiskKeepsThePreviousFile_data()
+    {
+        QTest::addColumn<int>("room");
+        QTest::newRow("no room") << 0;
+        QTest::newRow("one byte") << 1;
+        QTest::newRow("half") << ImageSize / 2;
+        QTest::newRow("one short") << ImageSize - 1;
+    }
+    void fullDiskKeepsThePreviousFile()
+    {
+        QFETCH(int, room);
+        const QString path = PathOf("previous.EPR");
+        const QByteArray previous(ImageSize, '\x5A');
+        WriteBytes(path, previous);
+        FillImageWithNoise(1);
+
+        QString error;
+        {
+            const FileSizeLimit limit(static_cast<rlim_t>(room));
+            error = ErrorOf(WriteProgramFile, path);
+        }
+        QCOMPARE(error, QString("Datei %1 kann nicht geschrieben werden").arg(path));
+        QCOMPARE(ReadAll(path), previous);
+        QCOMPARE(QDir(dir.path()).entryList({"previous.EPR*"}, QDir::Files), QStringList {"previous.EPR"});
+    }
+
+    void fullFileSystemKeepsThePreviousFile()
+    {
+        if (geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        QTemporaryDir mountPoint;
+        const QByteArray where = QFile::encodeName(mountPoint.path());
+        if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("no tmpfs can be mounted here");
+        const QString path = mountPoint.filePath("previous.EPR");
+        const QByteArray previous(ImageSize, '\x3C');
+        WriteBytes(path, previous);
+        QFile filler(mountPoint.filePath("filler"));
+        filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        while (filler.write(QByteArray(512, 'f')) == 512) { }
+        filler.close();
+
+        FillImageWithNoise(2);
+        const QString error = ErrorOf(WriteProgramFile, path);
+        const QByteArray after = ReadAll(path);
+        ::umount(where.constData());
+        QCOMPARE(error, QString("Datei %1 kann nicht geschrieben werden").arg(path));
+        QCOMPARE(after, previous);
+    }
+
+    void overwriteKeepsPermissions()
+    {
+        const QString path = PathOf("shared.EPR");
+        WriteBytes(path, QByteArray(ImageSize, '\x01'));
+        const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(path, permissions));
+        FillImageWithNoise(4);
+        WriteProgramFile(path);
+        QCOMPARE(ReadAll(path), ImageBytes());
+        QCOMPARE(QFile::permissions(path) & 0x7077, permissions);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgramFile)
+#include "tst_programfile.moc"
