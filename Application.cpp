@@ -1,0 +1,32 @@
+#include "Application.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFont>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+QString ApplicationTitle(const QString &executablePath)
+{
+    const QString name = QFileInfo(executablePath).completeBaseName();
+    return name.left(1) + name.mid(1).toLower();
+}
+
+void PrepareApplication(QApplication &application)
+{
+    // The pictures live in a static library, whose resources are not registered by themselves.
+    Q_INIT_RESOURCE(resources);
+    QCoreApplication::setApplicationName(ApplicationTitle(QCoreApplication::applicationFilePath()));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LICHTORGEL_VERSION));
+
+    auto *translator = new QTranslator(&application);
+    if (translator->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+
+    // The window was laid out for MS Sans Serif; Liberation Sans is as narrow and ships with Debian.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/lichtorgel.xpm")));
+}

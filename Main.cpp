@@ -1,0 +1,513 @@
+#include "Main.h"
+
+#include "CellNumber.h"
+#include "ErrorBox.h"
+#include "ProgramFile.h"
+#include "ProgramMemory.h"
+#include "TestRun.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+TBlinkomat *Blinkomat = nullptr;
+
+namespace {
+
+constexpr QPoint WindowPosition(333, 110);
+constexpr QSize WindowSize(280, 363);
+constexpr int LedTop = 34;
+constexpr std::array<int, 5> LedLefts {40, 75, 110, 145, 180};
+constexpr QSize LedSize(16, 16);
+const QString ProgramFilter = u"EPROM-Programme (*.epr)"_s;
+
+template<typename Widget> Widget *Place(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *widget = new Widget(parent);
+    widget->setObjectName(QLatin1StringView(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QLabel *PlaceLabel(QWidget *parent, const char *name, QPoint position, const QString &text)
+{
+    auto *label = Place<QLabel>(parent, name, QRect(position, QSize()));
+    label->setText(text);
+    label->adjustSize();
+    return label;
+}
+
+QScrollBar *PlaceSlider(QWidget *parent, const char *name, QRect geometry, int minimum, int maximum)
+{
+    auto *slider = Place<QScrollBar>(parent, name, geometry);
+    slider->setOrientation(Qt::Horizontal);
+    slider->setRange(minimum, maximum);
+    slider->setSingleStep(1);
+    slider->setPageStep(1);
+    slider->setFocusPolicy(Qt::StrongFocus);
+    return slider;
+}
+
+QIcon ButtonPicture(const QString &name)
+{
+    QIcon icon;
+    icon.addFile(u":/%1.xpm"_s.arg(name), {}, QIcon::Normal);
+    icon.addFile(u":/%1-disabled.xpm"_s.arg(name), {}, QIcon::Disabled);
+    return icon;
+}
+
+QToolButton *PlaceImageButton(QWidget *parent, const char *name, QPoint position, const QString &picture)
+{
+    auto *button = Place<QToolButton>(parent, name, QRect(position, QSize(23, 22)));
+    button->setIcon(ButtonPicture(picture));
+    button->setIconSize(QSize(16, 16));
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QAction *AddItem(QMenu *menu, const char *name, const QString &text)
+{
+    QAction *action = menu->addAction(text);
+    action->setObjectName(QLatin1StringView(name));
+    return action;
+}
+
+// Files from other tools end in any case of ".epr"; only a bare name gets ours.
+QString WithProgramSuffix(const QString &name)
+{
+    return name.endsWith(u".epr"_s, Qt::CaseInsensitive) ? name : name + u".EPR"_s;
+}
+
+bool ConfirmReplace(QWidget *parent, const QString &name)
+{
+    const auto answer = QMessageBox::question(parent, QCoreApplication::applicationName(),
+        u"Die Datei %1 existiert bereits.\nSoll sie ersetzt werden?"_s.arg(name),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
+bool RunFileDialog(QFileDialog *dialog)
+{
+    dialog->setNameFilter(ProgramFilter);
+    const QStringList previous = dialog->selectedFiles();
+    if (!previous.isEmpty())
+        dialog->selectFile(previous.first());
+    return dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+}
+
+} // namespace
+
+TBlinkomat::TBlinkomat(QWidget *parent)
+    : QMainWindow(parent)
+{
+    Blinkomat = this;
+    CreateControls();
+    BindEvents();
+    FormCreate();
+}
+
+void TBlinkomat::CreateControls()
+{
+    setObjectName(u"Blinkomat"_s);
+    setWindowTitle(u"Zazezoderazavezuro-Zevirivud"_s);
+    setFont(QFont(u"MS Sans Serif"_s, 8));
+    move(WindowPosition);
+    resize(WindowSize);
+
+    auto *clientArea = new QWidget(this);
+    clientArea->setObjectName(u"ClientArea"_s);
+    clientArea->installEventFilter(this);
+    setCentralWidget(clientArea);
+
+    CreateDialogs();
+    GroupBox1 = Place<QGroupBox>(clientArea, "GroupBox1", {8, 0, 257, 17});
+    GroupBox1->setTitle(u"LED-Anzeige"_s);
+    CreateAddressFrame();
+    LEDImages = {QIcon(u":/led-lit.xpm"_s), QIcon(u":/led-unlit.xpm"_s)};
+    CreateMenu();
+    CreateBitsFrame();
+    CreateTestFrame();
+    LightTimer = new QTimer(this);
+    LightTimer->setObjectName(u"LightTimer"_s);
+    LightTimer->setTimerType(Qt::PreciseTimer);
+}
+
+void TBlinkomat::CreateDialogs()
+{
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(u"OpenDialog1"_s);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(u"SaveDialog1"_s);
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    // Replacing a file is asked once, after the name has its final suffix.
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    for (QFileDialog *dialog : {OpenDialog1, SaveDialog1}) {
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setSizeGripEnabled(true);
+    }
+}
+
+void TBlinkomat::CreateAddressFrame()
+{
+    GroupBox2 = Place<QGroupBox>(centralWidget(), "GroupBox2", {8, 64, 257, 73});
+    GroupBox2->setTitle(u"Adresse im EPROM"_s);
+    BankSlider = PlaceSlider(GroupBox2, "BankSlider", {8, 16, 145, 17}, 0, BankCount - 1);
+    BankSlider->setToolTip(u"Hier wird die Speicherbank gewählt. Die Lichtorgel kann die Speicherbänke 0 "
+                           "bis 9 ansprechen, eventuell auch alle 16."_s);
+    BankSlider->setAccessibleName(u"Speicherbank"_s);
+    BankLabel = PlaceLabel(GroupBox2, "BankLabel", {160, 16}, u"Speicherbank"_s);
+    AddressEdit = Place<QLineEdit>(GroupBox2, "AddressEdit", {8, 40, 81, 21});
+    AddressEdit->setText(u"0"_s);
+    AddressEdit->setToolTip(
+        u"Die Speicherzelle der gewählten Speicherbank. Hier sind Werte von 0 bis 255 möglich."_s);
+    AddressEdit->setAccessibleName(u"Programmzelle"_s);
+    UpButton = Place<QPushButton>(GroupBox2, "UpButton", {96, 40, 25, 17});
+    UpButton->setText(u"+"_s);
+    UpButton->setToolTip(u"Erhöht den Wert der Programmzelle um 1."_s);
+    DownButton = Place<QPushButton>(GroupBox2, "DownButton", {128, 40, 25, 17});
+    DownButton->setText(u"-"_s);
+    DownButton->setToolTip(u"Verringert den Wert der Programmzelle um 1"_s);
+    Label2 = PlaceLabel(GroupBox2, "Label2", {160, 40}, u"Programmzelle"_s);
+}
+
+void TBlinkomat::CreateBitsFrame()
+{
+    GroupBox3 = Place<QGroupBox>(centralWidget(), "GroupBox3", {8, 144, 257, 105});
+    GroupBox3->setTitle(u"Anzeige-Bits"_s);
+    struct BitBox
+    {
+        QCheckBox *&box;
+        const char *name;
+        QPoint position;
+        QString text;
+        QString tip;
+    };
+    const BitBox boxes[] = {
+        {D0CheckBox, "D0CheckBox", {8, 16}, u"D0 - Tiefen"_s, u"Zustand der Tiefen-Lampe der Lichtorgel"_s},
+        {D1CheckBox, "D1CheckBox", {8, 32}, u"D1 - Mitten 1"_s,
+            u"Zustand der unteren Mitten der Lichtorgel"_s},
+        {D2CheckBox, "D2CheckBox", {8, 48}, u"D2 - Mitten 2"_s,
+            u"Zustand der mittleren Mitten der Lichtorgel"_s},
+        {D3CheckBox, "D3CheckBox", {8, 64}, u"D3 - Mitten 3"_s, u"Zustand der hohen Mitten der Lichtorgel"_s},
+        {D4CheckBox, "D4CheckBox", {8, 80}, u"D4 - Höhen"_s, u"Zustand der Höhen der Lichtorgel"_s},
+        {D5CheckBox, "D5CheckBox", {136, 16}, u"Rücksprung"_s,
+            u"Beim Programmablauf wird hiermit der Zähler auf 0 zurückgesetzt, das Programm beginnt dann von "
+            "vorne."_s},
+    };
+    for (const BitBox &bit : boxes) {
+        bit.box = Place<QCheckBox>(GroupBox3, bit.name, QRect(bit.position, QSize(97, 17)));
+        bit.box->setText(bit.text);
+        bit.box->setToolTip(bit.tip);
+    }
+}
+
+void TBlinkomat::CreateTestFrame()
+{
+    GroupBox4 = Place<QGroupBox>(centralWidget(), "GroupBox4", {8, 256, 257, 49});
+    GroupBox4->setTitle(u"Testbereich"_s);
+    StopTestButton = PlaceImageButton(GroupBox4, "StopTestButton", {8, 16}, u"stop"_s);
+    StopTestButton->setToolTip(u"Beendet einen Testablauf"_s);
+    StopTestButton->setAccessibleName(u"Stop"_s);
+    StartTestButton = PlaceImageButton(GroupBox4, "StartTestButton", {32, 16}, u"start"_s);
+    StartTestButton->setToolTip(u"Startet einen Testablauf des Lichtorgelprogramms"_s);
+    StartTestButton->setAccessibleName(u"Start"_s);
+    TempoSlider = PlaceSlider(GroupBox4, "TempoSlider", {64, 19, 113, 17}, MinTempo, MaxTempo);
+    TempoSlider->setToolTip(u"Stellt das Tempo für das Lichtorgelprogramm ein."_s);
+    TempoSlider->setAccessibleName(u"Tempo"_s);
+    Label3 = PlaceLabel(GroupBox4, "Label3", {184, 20}, u"Tempo"_s);
+}
+
+void TBlinkomat::CreateMenu()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(u"MainMenu1"_s);
+    Datei1 = MainMenu1->addMenu(u"&Datei"_s);
+    Datei1->setObjectName(u"Datei1"_s);
+    Laden1 = AddItem(Datei1, "Laden1", u"&Laden..."_s);
+    Speichern1 = AddItem(Datei1, "Speichern1", u"&Speichern"_s);
+    Speichernals1 = AddItem(Datei1, "Speichernals1", u"Speichern als..."_s);
+    N1 = Datei1->addSeparator();
+    N1->setObjectName(u"N1"_s);
+    Beenden1 = AddItem(Datei1, "Beenden1", u"&Beenden"_s);
+    Hilfe1 = MainMenu1->addMenu(u"&Hilfe"_s);
+    Hilfe1->setObjectName(u"Hilfe1"_s);
+    Hilfe2 = AddItem(Hilfe1, "Hilfe2", u"&Hilfe..."_s);
+    ber1 = AddItem(Hilfe1, "ber1", u"Über..."_s);
+}
+
+template<typename Sender, typename Signal>
+void TBlinkomat::Bind(Sender *sender, Signal signal, void (TBlinkomat::*handler)())
+{
+    connect(sender, signal, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+}
+
+void TBlinkomat::BindEvents()
+{
+    // valueChanged fires only on a real change, as the bank and tempo handlers expect.
+    Bind(BankSlider, &QScrollBar::valueChanged, &TBlinkomat::BankSliderChange);
+    Bind(AddressEdit, &QLineEdit::returnPressed, &TBlinkomat::AddressEditKeyPress);
+    Bind(UpButton, &QPushButton::clicked, &TBlinkomat::UpButtonClick);
+    Bind(DownButton, &QPushButton::clicked, &TBlinkomat::DownButtonClick);
+    // clicked fires on user action only, so UpdateControls setting a box raises no click.
+    Bind(D0CheckBox, &QCheckBox::clicked, &TBlinkomat::D0CheckBoxClick);
+    Bind(D1CheckBox, &QCheckBox::clicked, &TBlinkomat::D1CheckBoxClick);
+    Bind(D2CheckBox, &QCheckBox::clicked, &TBlinkomat::D2CheckBoxClick);
+    Bind(D3CheckBox, &QCheckBox::clicked, &TBlinkomat::D3CheckBoxClick);
+    Bind(D4CheckBox, &QCheckBox::clicked, &TBlinkomat::D4CheckBoxClick);
+    Bind(D5CheckBox, &QCheckBox::clicked, &TBlinkomat::D5CheckBoxClick);
+    Bind(StartTestButton, &QToolButton::clicked, &TBlinkomat::StartTestButtonClick);
+    Bind(StopTestButton, &QToolButton::clicked, &TBlinkomat::StopTestButtonClick);
+    Bind(LightTimer, &QTimer::timeout, &TBlinkomat::LightTimerTimer);
+    Bind(TempoSlider, &QScrollBar::valueChanged, &TBlinkomat::TempoSliderChange);
+    Bind(ber1, &QAction::triggered, &TBlinkomat::ber1Click);
+    Bind(Hilfe2, &QAction::triggered, &TBlinkomat::Hilfe2Click);
+    Bind(Beenden1, &QAction::triggered, &TBlinkomat::Beenden1Click);
+    Bind(Laden1, &QAction::triggered, &TBlinkomat::Laden1Click);
+    connect(Speichernals1, &QAction::triggered, this,
+        [this] { RunGuarded([this] { Speichernals1Click(Speichernals1); }); });
+    Bind(Speichern1, &QAction::triggered, &TBlinkomat::Speichern1Click);
+}
+
+bool TBlinkomat::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Paint)
+        FormPaint();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+std::array<QCheckBox *, 6> TBlinkomat::BitBoxes() const
+{
+    return {D0CheckBox, D1CheckBox, D2CheckBox, D3CheckBox, D4CheckBox, D5CheckBox};
+}
+
+void TBlinkomat::FormCreate()
+{
+    ResetProgram();
+    TempoSlider->setValue(StartTempo);
+    UpdateControls();
+}
+
+void TBlinkomat::UpdateControls()
+{
+    const bool editing = !TestRunning;
+    BankSlider->setEnabled(editing);
+    AddressEdit->setEnabled(editing);
+    UpButton->setEnabled(editing && CurrentCell < CellCount - 1);
+    DownButton->setEnabled(editing && CurrentCell > 0);
+    for (QCheckBox *box : BitBoxes())
+        box->setEnabled(editing);
+    StopTestButton->setEnabled(!editing);
+    StartTestButton->setEnabled(editing);
+    if (editing) {
+        {
+            // The position is ours to set; it is no user's bank change.
+            const QSignalBlocker blocker(BankSlider);
+            BankSlider->setValue(CurrentBank);
+        }
+        BankLabel->setText(u"Speicherbank %1"_s.arg(CurrentBank));
+        BankLabel->adjustSize();
+        AddressEdit->setText(QString::number(CurrentCell));
+        DisplayPattern = CurrentPattern();
+        Blinkomat->repaint();
+        const auto boxes = BitBoxes();
+        for (int bit = 0; bit < PatternBitCount; ++bit)
+            boxes[bit]->setChecked(DisplayPattern & (1u << bit));
+    }
+    Speichern1->setEnabled(!ProgramFileName.isEmpty());
+}
+
+void TBlinkomat::FormPaint()
+{
+    const Pattern pattern = TestRunning ? DisplayPattern : CurrentPattern();
+    QPainter painter(centralWidget());
+    for (int led = 0; led < int(LedLefts.size()); ++led) {
+        const bool lit = pattern & (1u << led);
+        LEDImages[lit ? 0 : 1].paint(&painter, QRect(QPoint(LedLefts[led], LedTop), LedSize));
+    }
+}
+
+void TBlinkomat::BankSliderChange()
+{
+    SelectBank(BankSlider->value());
+    UpdateControls();
+}
+
+void TBlinkomat::AddressEditKeyPress()
+{
+    // A text that is no number leaves the cell; UpdateControls then shows its number again.
+    if (const auto cell = ParseCellNumber(AddressEdit->text()))
+        SelectCell(*cell);
+    UpdateControls();
+}
+
+void TBlinkomat::UpButtonClick()
+{
+    if (StepCellUp())
+        UpdateControls();
+}
+
+void TBlinkomat::DownButtonClick()
+{
+    if (StepCellDown())
+        UpdateControls();
+}
+
+void TBlinkomat::BitBoxClick(int bit)
+{
+    SetPatternBit(bit, BitBoxes()[bit]->isChecked());
+}
+
+void TBlinkomat::D0CheckBoxClick()
+{
+    BitBoxClick(0);
+    Blinkomat->repaint();
+}
+
+void TBlinkomat::D1CheckBoxClick()
+{
+    BitBoxClick(1);
+    Blinkomat->repaint();
+}
+
+void TBlinkomat::D2CheckBoxClick()
+{
+    BitBoxClick(2);
+    Blinkomat->repaint();
+}
+
+void TBlinkomat::D3CheckBoxClick()
+{
+    BitBoxClick(3);
+    Blinkomat->repaint();
+}
+
+void TBlinkomat::D4CheckBoxClick()
+{
+    BitBoxClick(4);
+    Blinkomat->repaint();
+}
+
+void TBlinkomat::D5CheckBoxClick()
+{
+    // The jump-back bit has no LED, so nothing needs repainting.
+    BitBoxClick(5);
+}
+
+void TBlinkomat::StartLightTimer()
+{
+    // start() always begins a fresh period, so the next step is one whole period away.
+    LightTimer->start(TestPeriod(TempoSlider->value()));
+    if (!LightTimer->isActive())
+        throw std::runtime_error("Nicht genügend Timer verfügbar");
+}
+
+void TBlinkomat::StartTestButtonClick()
+{
+    StartTestRun();
+    UpdateControls();
+    StartLightTimer();
+}
+
+void TBlinkomat::StopTestButtonClick()
+{
+    LightTimer->stop();
+    StopTestRun();
+    UpdateControls();
+}
+
+void TBlinkomat::LightTimerTimer()
+{
+    StepTestRun();
+    Blinkomat->repaint();
+}
+
+void TBlinkomat::TempoSliderChange()
+{
+    if (TestRunning)
+        StartLightTimer();
+}
+
+void TBlinkomat::ber1Click()
+{
+    QMessageBox box(QMessageBox::Information, u"Über %1"_s.arg(QCoreApplication::applicationName()),
+        u"Zazezoderazavezuro-Zevirivud %1\n\n"
+        "Editor für die Programme einer 5-Kanal-Lichtorgel mit EPROM.\n\n"
+        "Von den Entwicklern von Zazezoderazavezuro-Zevirivud."_s.arg(QCoreApplication::applicationVersion()),
+        QMessageBox::Ok);
+    box.setObjectName(u"AboutBox"_s);
+    box.setIconPixmap(QApplication::windowIcon().pixmap(32, 32));
+    box.exec();
+}
+
+void TBlinkomat::Hilfe2Click()
+{
+    QMessageBox box(QMessageBox::Information, u"Information"_s,
+        u"Eine WinHelp-Datei existiert zu diesem Programm\n"
+        "nicht. Bitte auf die Popup-Hilfstexte achten!\n"
+        "Weitere Hilfe zu dem Themenkomplex 5-Kanal-Lichtorgel unter:\n"
+        "file://" LICHTORGEL_README ""_s,
+        QMessageBox::Ok);
+    box.setObjectName(u"HelpBox"_s);
+    box.exec();
+}
+
+void TBlinkomat::Beenden1Click()
+{
+    close();
+}
+
+void TBlinkomat::Laden1Click()
+{
+    if (!RunFileDialog(OpenDialog1))
+        return;
+    ProgramFileName = OpenDialog1->selectedFiles().first();
+    ReadProgramFile(ProgramFileName);
+    SelectBank(0);
+    UpdateControls();
+}
+
+bool TBlinkomat::ChooseSaveName()
+{
+    if (!RunFileDialog(SaveDialog1))
+        return false;
+    const QString name = WithProgramSuffix(SaveDialog1->selectedFiles().first());
+    if (QFileInfo(name).isFile() && !ConfirmReplace(this, name))
+        return false;
+    ProgramFileName = name;
+    return true;
+}
+
+void TBlinkomat::Speichernals1Click(QObject *Sender)
+{
+    if (Sender && !ChooseSaveName())
+        return;
+    QMessageBox shownName(
+        QMessageBox::NoIcon, QCoreApplication::applicationName(), ProgramFileName, QMessageBox::Ok);
+    shownName.setObjectName(u"FileNameBox"_s);
+    shownName.exec();
+    WriteProgramFile(ProgramFileName);
+    UpdateControls();
+}
+
+void TBlinkomat::Speichern1Click()
+{
+    Speichernals1Click(nullptr);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QIcon>
+#include <QMainWindow>
+
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+class QToolButton;
+
+// The editor's one window. It keeps no state of its own: every control mirrors
+// the light program, and UpdateControls brings them all in line with it.
+class TBlinkomat : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TBlinkomat(QWidget *parent = nullptr);
+
+    void UpdateControls();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QFileDialog *OpenDialog1;
+    QFileDialog *SaveDialog1;
+    QGroupBox *GroupBox1;
+    QGroupBox *GroupBox2;
+    QScrollBar *BankSlider;
+    QLabel *BankLabel;
+    QLineEdit *AddressEdit;
+    QPushButton *UpButton;
+    QPushButton *DownButton;
+    std::array<QIcon, 2> LEDImages; // lit, unlit
+    QMenuBar *MainMenu1;
+    QMenu *Datei1;
+    QAction *Laden1;
+    QAction *Speichern1;
+    QAction *N1;
+    QAction *Beenden1;
+    QAction *Speichernals1;
+    QLabel *Label2;
+    QGroupBox *GroupBox3;
+    QCheckBox *D0CheckBox;
+    QCheckBox *D1CheckBox;
+    QCheckBox *D2CheckBox;
+    QCheckBox *D3CheckBox;
+    QCheckBox *D4CheckBox;
+    QCheckBox *D5CheckBox;
+    QMenu *Hilfe1;
+    QAction *Hilfe2;
+    QAction *ber1;
+    QGroupBox *GroupBox4;
+    QToolButton *StartTestButton;
+    QToolButton *StopTestButton;
+    QScrollBar *TempoSlider;
+    QLabel *Label3;
+    QTimer *LightTimer;
+
+    void FormCreate();
+    void FormPaint();
+    void BankSliderChange();
+    void AddressEditKeyPress();
+    void UpButtonClick();
+    void DownButtonClick();
+    void D0CheckBoxClick();
+    void D1CheckBoxClick();
+    void D2CheckBoxClick();
+    void D3CheckBoxClick();
+    void D4CheckBoxClick();
+    void D5CheckBoxClick();
+    void StartTestButtonClick();
+    void StopTestButtonClick();
+    void LightTimerTimer();
+    void TempoSliderChange();
+    void ber1Click();
+    void Hilfe2Click();
+    void Beenden1Click();
+    void Laden1Click();
+    void Speichernals1Click(QObject *Sender);
+    void Speichern1Click();
+
+    void CreateControls();
+    void CreateAddressFrame();
+    void CreateBitsFrame();
+    void CreateTestFrame();
+    void CreateMenu();
+    void CreateDialogs();
+    void BindEvents();
+    template<typename Sender, typename Signal>
+    void Bind(Sender *sender, Signal signal, void (TBlinkomat::*handler)());
+
+    std::array<QCheckBox *, 6> BitBoxes() const;
+    void BitBoxClick(int bit);
+    void StartLightTimer();
+    bool ChooseSaveName();
+};
+
+// The one window; repaints go through it.
+extern TBlinkomat *Blinkomat;
