@@ -11,7 +11,7 @@
 QString ApplicationTitle(const QString &executablePath)
 {
     const QString name = QFileInfo(executablePath).completeBaseName();
-    return name.left(1) + name.mid(1).toLower();
+    return name.left(1).toUpper() + name.mid(1).toLower();
 }
 
 void PrepareApplication(QApplication &application)

@@ -61,6 +61,7 @@ QScrollBar *PlaceSlider(QWidget *parent, const char *name, QRect geometry, int m
     slider->setSingleStep(1);
     slider->setPageStep(1);
     slider->setFocusPolicy(Qt::StrongFocus);
+    slider->setInvertedControls(false);
     return slider;
 }
 
@@ -284,6 +285,13 @@ void TBlinkomat::BindEvents()
     connect(Speichernals1, &QAction::triggered, this,
         [this] { RunGuarded([this] { Speichernals1Click(Speichernals1); }); });
     Bind(Speichern1, &QAction::triggered, &TBlinkomat::Speichern1Click);
+}
+
+void TBlinkomat::showEvent(QShowEvent *event)
+{
+    // The outer size counts the frame, which is known only once the window exists.
+    resize(WindowSize - (frameGeometry().size() - size()));
+    QMainWindow::showEvent(event);
 }
 
 bool TBlinkomat::eventFilter(QObject *watched, QEvent *event)

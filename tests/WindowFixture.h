@@ -1,0 +1,78 @@
+#pragma once
+
+// Helpers shared by the window tests: a fresh window per test, the LED row as
+// the screen shows it, and a way to answer modal boxes from inside their loop.
+
+#include "Application.h"
+#include "Main.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+
+inline constexpr std::array<int, 5> LedLefts{40, 75, 110, 145, 180};
+inline constexpr int LedTop = 34;
+
+inline void PrepareOnce()
+{
+    static bool prepared = false;
+    if (!prepared)
+        PrepareApplication(*qApp);
+    prepared = true;
+}
+
+// A shown, active window, as a person would find it after start-up.
+inline TBlinkomat *OpenWindow()
+{
+    PrepareOnce();
+    auto *window = new TBlinkomat;
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning("window did not become active");
+    return window;
+}
+
+template<typename Widget>
+Widget *Find(const char *name)
+{
+    return Blinkomat ? Blinkomat->findChild<Widget *>(QLatin1StringView(name)) : nullptr;
+}
+
+inline QWidget *ClientArea()
+{
+    return Blinkomat->centralWidget();
+}
+
+// The lamp's centre is bright red when lit and dark red when not.
+inline QString LedRow()
+{
+    const QImage shot = ClientArea()->grab().toImage();
+    QString row;
+    for (int left : LedLefts) {
+        const QColor centre = shot.pixelColor(QPoint(left + 8, LedTop + 8) * shot.devicePixelRatio());
+        row += centre.red() > 200 ? u'*' : centre.red() > 90 ? u'.' : u'?';
+    }
+    return row;
+}
+
+// Calls action with the modal box named name as soon as it is open.
+inline void OnModal(const QString &name, std::function<void(QWidget *)> action)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, name, action] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != name)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action(modal);
+    });
+    poll->start();
+}

@@ -1,0 +1,232 @@
+#include "WindowFixture.h"
+
+#include "ProgramMemory.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+
+// Counts the paints that reach the LED row; a box repainting itself paints only around the box.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        const QRect ledRow(LedLefts.front(), LedTop, LedLefts.back() + 16 - LedLefts.front(), 16);
+        if (event->type() == QEvent::Paint && static_cast<QPaintEvent *>(event)->rect().intersects(ledRow))
+            ++paints;
+        return false;
+    }
+};
+
+void TypeIntoCellField(const QString &text)
+{
+    auto *field = Find<QLineEdit>("AddressEdit");
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+void EnterCell(int cell)
+{
+    TypeIntoCellField(QString::number(cell));
+    QTest::keyClick(Find<QLineEdit>("AddressEdit"), Qt::Key_Return);
+}
+
+QString CheckedBits()
+{
+    QString bits;
+    for (const char *name : {"D0CheckBox", "D1CheckBox", "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox"})
+        bits += Find<QCheckBox>(name)->isChecked() ? u'1' : u'0';
+    return bits;
+}
+
+} // namespace
+
+class TestEditing : public QObject
+{
+    Q_OBJECT
+
+    TBlinkomat *window = nullptr;
+
+private slots:
+    void init() { window = OpenWindow(); }
+    void cleanup() { delete window; }
+
+    void cellFieldActsOnEnter_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("key"); // Return, Enter, Ctrl+Return, Up (a click on "+"), none
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("above range") << 10 << "300" << "Return" << 255 << "255";
+        QTest::newRow("negative") << 10 << "-7" << "Return" << 0 << "0";
+        QTest::newRow("dollar hex") << 10 << "$1F" << "Return" << 31 << "31";
+        QTest::newRow("0x hex") << 10 << "0x10" << "Return" << 16 << "16";
+        QTest::newRow("leading blank") << 10 << " 12" << "Return" << 12 << "12";
+        QTest::newRow("hex minus one") << 10 << "$FFFFFFFF" << "Return" << 0 << "0";
+        QTest::newRow("leading zeros") << 10 << "007" << "Return" << 7 << "7";
+        QTest::newRow("keypad enter") << 10 << "44" << "Enter" << 44 << "44";
+        QTest::newRow("ctrl+enter") << 10 << "45" << "Ctrl+Return" << 45 << "45";
+        QTest::newRow("letters") << 10 << "abc" << "Return" << 10 << "10";
+        QTest::newRow("empty") << 10 << "" << "Return" << 10 << "10";
+        QTest::newRow("trailing blank") << 10 << "12 " << "Return" << 10 << "10";
+        QTest::newRow("sign before hex") << 10 << "-$10" << "Return" << 10 << "10";
+        QTest::newRow("lone dollar") << 10 << "$" << "Return" << 10 << "10";
+        QTest::newRow("no enter, nothing happens") << 10 << "77" << "none" << 10 << "77";
+        QTest::newRow("no enter, then +") << 10 << "77" << "Up" << 11 << "11";
+    }
+    void cellFieldActsOnEnter()
+    {
+        QFETCH(int, from);
+        QFETCH(QString, typed);
+        QFETCH(QString, key);
+        QFETCH(int, cell);
+        QFETCH(QString, field);
+        EnterCell(from);
+        QCOMPARE(CurrentCell, from);
+        PatternAt(0, cell) = 0x15;
+
+        TypeIntoCellField(typed);
+        auto *edit = Find<QLineEdit>("AddressEdit");
+        if (key == "Return")
+            QTest::keyClick(edit, Qt::Key_Return);
+        else if (key == "Enter")
+            QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+        else if (key == "Ctrl+Return")
+            QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
+        else if (key == "Up")
+            QTest::mouseClick(Find<QPushButton>("UpButton"), Qt::LeftButton);
+
+        QCOMPARE(CurrentCell, cell);
+        QCOMPARE(edit->text(), field);
+        if (key != "none") {
+            QCOMPARE(CheckedBits(), QString("101010"));
+            QCOMPARE(LedRow(), QString("*.*.*"));
+        }
+    }
+
+    void stepButtonsFollowTheEnds_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<bool>("upEnabled");
+        QTest::addColumn<bool>("downEnabled");
+        QTest::newRow("+ from 254") << 254 << true << 255 << false << true;
+        QTest::newRow("- from 1") << 1 << false << 0 << true << false;
+        QTest::newRow("+ inside") << 100 << true << 101 << true << true;
+        QTest::newRow("- inside") << 100 << false << 99 << true << true;
+    }
+    void stepButtonsFollowTheEnds()
+    {
+        QFETCH(int, from);
+        QFETCH(bool, up);
+        QFETCH(int, cell);
+        QFETCH(bool, upEnabled);
+        QFETCH(bool, downEnabled);
+        EnterCell(from);
+        auto *plus = Find<QPushButton>("UpButton");
+        auto *minus = Find<QPushButton>("DownButton");
+        QTest::mouseClick(up ? plus : minus, Qt::LeftButton);
+        QCOMPARE(CurrentCell, cell);
+        QCOMPARE(Find<QLineEdit>("AddressEdit")->text(), QString::number(cell));
+        QCOMPARE(plus->isEnabled(), upEnabled);
+        QCOMPARE(minus->isEnabled(), downEnabled);
+    }
+
+    void bankControlSelectsCellZero()
+    {
+        PatternAt(3, 0) = 0x29; // D0, D3, D5
+        auto *slider = Find<QScrollBar>("BankSlider");
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Right);
+        QTest::keyClick(slider, Qt::Key_Right);
+        EnterCell(100);
+        QCOMPARE(CurrentBank, 2);
+        QCOMPARE(CurrentCell, 100);
+
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Right);
+        QCOMPARE(CurrentBank, 3);
+        QCOMPARE(CurrentCell, 0);
+        QCOMPARE(Find<QLabel>("BankLabel")->text(), QString("Speicherbank 3"));
+        QCOMPARE(Find<QLineEdit>("AddressEdit")->text(), QString("0"));
+        QCOMPARE(CheckedBits(), QString("100101"));
+        QCOMPARE(LedRow(), QString("*..*."));
+    }
+
+    void lampBoxesRepaintAndJumpBoxDoesNot_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("bit");
+        QTest::addColumn<bool>("repaints");
+        QTest::addColumn<QString>("leds");
+        QTest::newRow("D0") << "D0CheckBox" << 0 << true << "*....";
+        QTest::newRow("D2") << "D2CheckBox" << 2 << true << "..*..";
+        QTest::newRow("D4") << "D4CheckBox" << 4 << true << "....*";
+        QTest::newRow("D5") << "D5CheckBox" << 5 << false << ".....";
+    }
+    void lampBoxesRepaintAndJumpBoxDoesNot()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, bit);
+        QFETCH(bool, repaints);
+        QFETCH(QString, leds);
+        EnterCell(9);
+        PatternAt(0, 9) = 0xC0; // bits the editor never touches
+        PaintCounter counter;
+        ClientArea()->installEventFilter(&counter);
+        auto *check = Find<QCheckBox>(qPrintable(box));
+
+        QTest::mouseClick(check, Qt::LeftButton);
+        QCOMPARE(int(PatternAt(0, 9)), 0xC0 | (1 << bit));
+        QCOMPARE(counter.paints > 0, repaints);
+        QCOMPARE(LedRow(), leds);
+
+        QTest::mouseClick(check, Qt::LeftButton);
+        QCOMPARE(int(PatternAt(0, 9)), 0xC0);
+        ClientArea()->removeEventFilter(&counter);
+    }
+
+    void ledRowShowsTheEditedCell_data()
+    {
+        QTest::addColumn<int>("pattern");
+        QTest::addColumn<QString>("leds");
+        QTest::newRow("0x00") << 0x00 << ".....";
+        QTest::newRow("0x15") << 0x15 << "*.*.*";
+        QTest::newRow("0x20") << 0x20 << ".....";
+        QTest::newRow("0xDF") << 0xDF << "*****";
+        QTest::newRow("0x0A") << 0x0A << ".*.*.";
+    }
+    void ledRowShowsTheEditedCell()
+    {
+        QFETCH(int, pattern);
+        QFETCH(QString, leds);
+        PatternAt(0, 200) = static_cast<Pattern>(pattern);
+        EnterCell(200);
+        QCOMPARE(LedRow(), leds);
+        // The window's background shows through the LED's corners.
+        const QImage shot = ClientArea()->grab().toImage();
+        QCOMPARE(shot.pixelColor(LedLefts[0], LedTop), shot.pixelColor(LedLefts[0] - 4, LedTop));
+    }
+
+    void updatingTwiceLooksLikeOnce()
+    {
+        PatternAt(0, 0) = 0x11;
+        window->UpdateControls();
+        const QImage once = window->grab().toImage();
+        window->UpdateControls();
+        QCOMPARE(window->grab().toImage(), once);
+    }
+};
+
+QTEST_MAIN(TestEditing)
+#include "tst_editing.moc"

@@ -1,0 +1,160 @@
+#include "WindowFixture.h"
+
+#include "ProgramMemory.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+void SetTempo(int steps, Qt::Key key)
+{
+    auto *slider = Find<QScrollBar>("TempoSlider");
+    slider->setFocus();
+    for (int i = 0; i < steps; ++i)
+        QTest::keyClick(slider, key);
+}
+
+void Click(const char *button)
+{
+    QTest::mouseClick(Find<QToolButton>(button), Qt::LeftButton);
+}
+
+const char *const EditingControls[] = {"BankSlider", "AddressEdit", "UpButton",   "DownButton", "D0CheckBox",
+                                        "D1CheckBox", "D2CheckBox",  "D3CheckBox", "D4CheckBox", "D5CheckBox"};
+
+} // namespace
+
+class TestTestArea : public QObject
+{
+    Q_OBJECT
+
+    TBlinkomat *window = nullptr;
+
+private slots:
+    void init() { window = OpenWindow(); }
+    void cleanup()
+    {
+        delete window;
+        TestRunning = false;
+    }
+
+    void runPlaysTheBankOnTheLeds()
+    {
+        const Pattern cells[] = {0x01, 0x02, 0x04, 0x08, 0x30};
+        for (int cell = 0; cell < 5; ++cell)
+            PatternAt(0, cell) = cells[cell];
+        SetTempo(1, Qt::Key_Home);
+        QStringList shown;
+        connect(Find<QTimer>("LightTimer"), &QTimer::timeout, this, [&shown] { shown << LedRow(); });
+
+        Click("StartTestButton");
+        QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 9, 10000);
+        Click("StopTestButton");
+        const QStringList expected{".*...", "..*..", "...*.", "*....", ".*...", "..*..", "...*.", "*....", ".*..."};
+        QCOMPARE(shown.mid(0, 9), expected);
+    }
+
+    void runLocksTheEditingControls()
+    {
+        ProgramFileName = "/tmp/lauf.EPR";
+        window->UpdateControls();
+        Click("StartTestButton");
+        QVERIFY(TestRunning);
+        for (const char *name : EditingControls)
+            QVERIFY2(!Find<QWidget>(name)->isEnabled(), name);
+        QVERIFY(!Find<QToolButton>("StartTestButton")->isEnabled());
+        QVERIFY(Find<QToolButton>("StopTestButton")->isEnabled());
+        QVERIFY(Find<QScrollBar>("TempoSlider")->isEnabled());
+        for (const char *item : {"Laden1", "Speichern1", "Speichernals1", "Beenden1", "Hilfe2", "ber1"})
+            QVERIFY2(Find<QAction>(item)->isEnabled(), item);
+        QVERIFY(Find<QTimer>("LightTimer")->isActive());
+        QCOMPARE(Find<QTimer>("LightTimer")->interval(), 200);
+
+        Click("StopTestButton");
+        QVERIFY(!TestRunning);
+        QVERIFY(!Find<QTimer>("LightTimer")->isActive());
+        for (const char *name : EditingControls)
+            QVERIFY2(Find<QWidget>(name)->isEnabled() || QLatin1StringView(name) == "DownButton", name);
+        QVERIFY(Find<QToolButton>("StartTestButton")->isEnabled());
+        QVERIFY(!Find<QToolButton>("StopTestButton")->isEnabled());
+    }
+
+    void runShowsItsOwnPatternNotTheEditedCell()
+    {
+        PatternAt(0, 0) = 0xDF;
+        PatternAt(0, 5) = 0x15;
+        auto *field = Find<QLineEdit>("AddressEdit");
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, "5");
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(LedRow(), QString("*.*.*"));
+
+        Click("StartTestButton");
+        // Covering and uncovering the window repaints it with the run's pattern.
+        QCOMPARE(LedRow(), QString("*****"));
+    }
+
+    void stopReturnsToTheEditedCell()
+    {
+        PatternAt(0, 5) = 0x15;
+        PatternAt(0, 1) = 0x02;
+        for (int i = 0; i < 5; ++i)
+            QTest::mouseClick(Find<QPushButton>("UpButton"), Qt::LeftButton);
+        SetTempo(1, Qt::Key_Home);
+        Click("StartTestButton");
+        QTRY_VERIFY_WITH_TIMEOUT(TestStep >= 3, 10000);
+        Click("StopTestButton");
+
+        QCOMPARE(CurrentCell, 5);
+        QCOMPARE(Find<QLineEdit>("AddressEdit")->text(), QString("5"));
+        QVERIFY(Find<QCheckBox>("D0CheckBox")->isChecked());
+        QVERIFY(!Find<QCheckBox>("D1CheckBox")->isChecked());
+        QVERIFY(Find<QCheckBox>("D4CheckBox")->isChecked());
+        QCOMPARE(LedRow(), QString("*.*.*"));
+    }
+
+    void tempoChangeRestartsThePeriodDuringARun()
+    {
+        auto *timer = Find<QTimer>("LightTimer");
+        Click("StartTestButton");
+        QCOMPARE(timer->interval(), 200);
+        QTest::qWait(120);
+        SetTempo(1, Qt::Key_End);
+        QCOMPARE(timer->interval(), 1000);
+        // The period under way was dropped: the next step is a whole new period away.
+        QVERIFY2(timer->remainingTime() > 900, qPrintable(QString::number(timer->remainingTime())));
+        SetTempo(40, Qt::Key_Left);
+        QCOMPARE(timer->interval(), 200);
+    }
+
+    void tempoChangeInEditModeWaitsForTheNextStart()
+    {
+        auto *timer = Find<QTimer>("LightTimer");
+        const int before = timer->interval();
+        SetTempo(1, Qt::Key_End);
+        QVERIFY(!timer->isActive());
+        QCOMPARE(timer->interval(), before);
+        Click("StartTestButton");
+        QCOMPARE(timer->interval(), 1000);
+    }
+
+    void restartBeginsAtCellZero()
+    {
+        SetTempo(1, Qt::Key_Home);
+        Click("StartTestButton");
+        QTRY_VERIFY_WITH_TIMEOUT(TestStep >= 2, 10000);
+        Click("StopTestButton");
+        Click("StartTestButton");
+        QCOMPARE(TestStep, 0);
+    }
+};
+
+QTEST_MAIN(TestTestArea)
+#include "tst_testarea.moc"

@@ -1,0 +1,277 @@
+#include "WindowFixture.h"
+
+#include "ProgramMemory.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QTimer>
+#include <QToolButton>
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+    TBlinkomat *window = nullptr;
+
+private slots:
+    void init() { window = OpenWindow(); }
+    void cleanup() { delete window; }
+
+    void startsInEditModeAtBankZero()
+    {
+        QCOMPARE(window->windowTitle(), QString("Zazezoderazavezuro-Zevirivud"));
+        QCOMPARE(window->frameGeometry().topLeft(), QPoint(333, 110));
+        QCOMPARE(window->frameGeometry().size(), QSize(280, 363));
+        QCOMPARE(Find<QLabel>("BankLabel")->text(), QString("Speicherbank 0"));
+        QCOMPARE(Find<QLineEdit>("AddressEdit")->text(), QString("0"));
+        for (const char *name : {"D0CheckBox", "D1CheckBox", "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox"}) {
+            QVERIFY2(!Find<QCheckBox>(name)->isChecked(), name);
+            QVERIFY2(Find<QCheckBox>(name)->isEnabled(), name);
+        }
+        QVERIFY(Find<QPushButton>("UpButton")->isEnabled());
+        QVERIFY(!Find<QPushButton>("DownButton")->isEnabled());
+        QVERIFY(Find<QToolButton>("StartTestButton")->isEnabled());
+        QVERIFY(!Find<QToolButton>("StopTestButton")->isEnabled());
+        QCOMPARE(Find<QScrollBar>("TempoSlider")->value(), 10);
+        QVERIFY(!Find<QAction>("Speichern1")->isEnabled());
+        QVERIFY(!Find<QTimer>("LightTimer")->isActive());
+        QCOMPARE(LedRow(), QString("....."));
+    }
+
+    void controlsStandAtTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("GroupBox1") << "GroupBox1" << "ClientArea" << QRect(8, 0, 257, 17);
+        QTest::newRow("GroupBox2") << "GroupBox2" << "ClientArea" << QRect(8, 64, 257, 73);
+        QTest::newRow("BankSlider") << "BankSlider" << "GroupBox2" << QRect(8, 16, 145, 17);
+        QTest::newRow("AddressEdit") << "AddressEdit" << "GroupBox2" << QRect(8, 40, 81, 21);
+        QTest::newRow("UpButton") << "UpButton" << "GroupBox2" << QRect(96, 40, 25, 17);
+        QTest::newRow("DownButton") << "DownButton" << "GroupBox2" << QRect(128, 40, 25, 17);
+        QTest::newRow("GroupBox3") << "GroupBox3" << "ClientArea" << QRect(8, 144, 257, 105);
+        QTest::newRow("D0CheckBox") << "D0CheckBox" << "GroupBox3" << QRect(8, 16, 97, 17);
+        QTest::newRow("D1CheckBox") << "D1CheckBox" << "GroupBox3" << QRect(8, 32, 97, 17);
+        QTest::newRow("D2CheckBox") << "D2CheckBox" << "GroupBox3" << QRect(8, 48, 97, 17);
+        QTest::newRow("D3CheckBox") << "D3CheckBox" << "GroupBox3" << QRect(8, 64, 97, 17);
+        QTest::newRow("D4CheckBox") << "D4CheckBox" << "GroupBox3" << QRect(8, 80, 97, 17);
+        QTest::newRow("D5CheckBox") << "D5CheckBox" << "GroupBox3" << QRect(136, 16, 97, 17);
+        QTest::newRow("GroupBox4") << "GroupBox4" << "ClientArea" << QRect(8, 256, 257, 49);
+        QTest::newRow("StopTestButton") << "StopTestButton" << "GroupBox4" << QRect(8, 16, 23, 22);
+        QTest::newRow("StartTestButton") << "StartTestButton" << "GroupBox4" << QRect(32, 16, 23, 22);
+        QTest::newRow("TempoSlider") << "TempoSlider" << "GroupBox4" << QRect(64, 19, 113, 17);
+    }
+    void controlsStandAtTheirPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, geometry);
+        auto *widget = Find<QWidget>(qPrintable(name));
+        QVERIFY(widget);
+        QCOMPARE(widget->parentWidget()->objectName(), parent);
+        QCOMPARE(widget->geometry(), geometry);
+        // Resizing the window moves nothing.
+        window->resize(500, 600);
+        QCOMPARE(widget->geometry(), geometry);
+    }
+
+    void labelsSizeToTheirTextWithinTheirFrame_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("BankLabel") << "BankLabel" << QPoint(160, 16) << "Speicherbank 0";
+        QTest::newRow("Label2") << "Label2" << QPoint(160, 40) << "Programmzelle";
+        QTest::newRow("Label3") << "Label3" << QPoint(184, 20) << "Tempo";
+    }
+    void labelsSizeToTheirTextWithinTheirFrame()
+    {
+        QFETCH(QString, name);
+        QFETCH(QPoint, position);
+        QFETCH(QString, text);
+        auto *label = Find<QLabel>(qPrintable(name));
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->pos(), position);
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(text));
+        QVERIFY(label->geometry().right() < label->parentWidget()->width());
+    }
+
+    void noCaptionIsClipped()
+    {
+        for (auto *box : window->findChildren<QCheckBox *>()) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+            QVERIFY2(contents.width() >= box->fontMetrics().horizontalAdvance(box->text()), qPrintable(box->text()));
+            QVERIFY2(box->height() >= box->fontMetrics().height(), qPrintable(box->text()));
+        }
+        for (auto *frame : window->findChildren<QGroupBox *>())
+            QVERIFY2(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width(),
+                     qPrintable(frame->title()));
+        QVERIFY(Find<QLabel>("BankLabel")->geometry().right() < Find<QGroupBox>("GroupBox2")->width());
+    }
+
+    void bankLabelGrowsWithTheNumber()
+    {
+        auto *slider = Find<QScrollBar>("BankSlider");
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_End);
+        auto *label = Find<QLabel>("BankLabel");
+        QCOMPARE(label->text(), QString("Speicherbank 15"));
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+    }
+
+    void rangesAreFixed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("maximum");
+        QTest::newRow("BankSlider") << "BankSlider" << 0 << 15;
+        QTest::newRow("TempoSlider") << "TempoSlider" << 1 << 50;
+    }
+    void rangesAreFixed()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, minimum);
+        QFETCH(int, maximum);
+        auto *slider = Find<QScrollBar>(qPrintable(name));
+        QCOMPARE(slider->orientation(), Qt::Horizontal);
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Home);
+        QCOMPARE(slider->value(), minimum);
+        QTest::keyClick(slider, Qt::Key_Left);
+        QCOMPARE(slider->value(), minimum);
+        QTest::keyClick(slider, Qt::Key_End);
+        QCOMPARE(slider->value(), maximum);
+        QTest::keyClick(slider, Qt::Key_Right);
+        QCOMPARE(slider->value(), maximum);
+    }
+
+    void tabWalksTheControlsInOrder()
+    {
+        const QStringList expected{"BankSlider", "AddressEdit", "UpButton", "D0CheckBox", "D1CheckBox",
+                                   "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox", "TempoSlider"};
+        Find<QScrollBar>("BankSlider")->setFocus();
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (int i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        // DownButton is disabled at cell 0, and the image buttons take no focus.
+        QCOMPARE(visited, expected);
+    }
+
+    void tooltipsExplainTheControls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("BankSlider") << "BankSlider"
+                                    << "Hier wird die Speicherbank gewählt. Die Lichtorgel kann die Speicherbänke "
+                                       "0 bis 9 ansprechen, eventuell auch alle 16.";
+        QTest::newRow("AddressEdit") << "AddressEdit"
+                                     << "Die Speicherzelle der gewählten Speicherbank. Hier sind Werte von 0 bis "
+                                        "255 möglich.";
+        QTest::newRow("UpButton") << "UpButton" << "Erhöht den Wert der Programmzelle um 1.";
+        QTest::newRow("DownButton") << "DownButton" << "Verringert den Wert der Programmzelle um 1";
+        QTest::newRow("D0CheckBox") << "D0CheckBox" << "Zustand der Tiefen-Lampe der Lichtorgel";
+        QTest::newRow("D1CheckBox") << "D1CheckBox" << "Zustand der unteren Mitten der Lichtorgel";
+        QTest::newRow("D2CheckBox") << "D2CheckBox" << "Zustand der mittleren Mitten der Lichtorgel";
+        QTest::newRow("D3CheckBox") << "D3CheckBox" << "Zustand der hohen Mitten der Lichtorgel";
+        QTest::newRow("D4CheckBox") << "D4CheckBox" << "Zustand der Höhen der Lichtorgel";
+        QTest::newRow("D5CheckBox") << "D5CheckBox"
+                                    << "Beim Programmablauf wird hiermit der Zähler auf 0 zurückgesetzt, das "
+                                       "Programm beginnt dann von vorne.";
+        QTest::newRow("StartTestButton") << "StartTestButton" << "Startet einen Testablauf des Lichtorgelprogramms";
+        QTest::newRow("StopTestButton") << "StopTestButton" << "Beendet einen Testablauf";
+        QTest::newRow("TempoSlider") << "TempoSlider" << "Stellt das Tempo für das Lichtorgelprogramm ein.";
+    }
+    void tooltipsExplainTheControls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, tip);
+        QCOMPARE(Find<QWidget>(qPrintable(name))->toolTip(), tip);
+    }
+
+    void captionlessControlsHaveAccessibleNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("StartTestButton") << "StartTestButton" << "Start";
+        QTest::newRow("StopTestButton") << "StopTestButton" << "Stop";
+        QTest::newRow("BankSlider") << "BankSlider" << "Speicherbank";
+        QTest::newRow("TempoSlider") << "TempoSlider" << "Tempo";
+        QTest::newRow("AddressEdit") << "AddressEdit" << "Programmzelle";
+    }
+    void captionlessControlsHaveAccessibleNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, spoken);
+        QCOMPARE(Find<QWidget>(qPrintable(name))->accessibleName(), spoken);
+    }
+
+    void imageButtonsShowTheirPictures()
+    {
+        for (const char *name : {"StartTestButton", "StopTestButton"}) {
+            auto *button = Find<QToolButton>(name);
+            QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+            const QImage normal = button->icon().pixmap(16, 16, QIcon::Normal).toImage();
+            const QImage disabled = button->icon().pixmap(16, 16, QIcon::Disabled).toImage();
+            QCOMPARE(normal.pixelColor(0, 0), QColor(0, 255, 255));   // cyan outer line
+            QCOMPARE(normal.pixelColor(7, 7), QColor(0, 0, 0));       // the glyph
+            QCOMPARE(normal.pixelColor(4, 4).alpha(), 0);             // the ground shows the face
+            QCOMPARE(normal.pixelColor(0, 15).alpha(), 0);            // bottom-left is transparent
+            QCOMPARE(disabled.pixelColor(7, 7), QColor(127, 127, 127));
+        }
+    }
+
+    void menuCarriesItsItemsInOrder()
+    {
+        auto *bar = Find<QMenuBar>("MainMenu1");
+        QStringList menus;
+        for (QAction *menu : bar->actions())
+            menus << menu->text();
+        QCOMPARE(menus, (QStringList{"&Datei", "&Hilfe"}));
+        QStringList items;
+        for (QAction *item : bar->actions().first()->menu()->actions())
+            items << (item->isSeparator() ? "-" : item->text());
+        QCOMPARE(items, (QStringList{"&Laden...", "&Speichern", "Speichern als...", "-", "&Beenden"}));
+        items.clear();
+        for (QAction *item : bar->actions().last()->menu()->actions())
+            items << item->text();
+        QCOMPARE(items, (QStringList{"&Hilfe...", "Über..."}));
+        for (QAction *menu : bar->actions())
+            for (QAction *item : menu->menu()->actions())
+                QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->text()));
+    }
+
+    void titleComesFromTheExecutable_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << "/usr/bin/lichtorgel" << "Lichtorgel";
+        QTest::newRow("capitals") << "/opt/LICHTORGEL" << "Lichtorgel";
+        QTest::newRow("mixed") << "./LichtOrgel.exe" << "Lichtorgel";
+        QTest::newRow("dotted") << "/x/licht.orgel.bin" << "Licht.orgel";
+    }
+    void titleComesFromTheExecutable()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(ApplicationTitle(path), title);
+    }
+
+    void germanTextsInQtsOwnDialogs()
+    {
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString("&Ja"));
+    }
+};
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
