@@ -97,10 +97,12 @@ QString WithProgramSuffix(const QString &name)
 
 bool ConfirmReplace(QWidget *parent, const QString &name)
 {
-    const auto answer = QMessageBox::question(parent, QCoreApplication::applicationName(),
+    QMessageBox question(QMessageBox::Question, QCoreApplication::applicationName(),
         u"Die Datei %1 existiert bereits.\nSoll sie ersetzt werden?"_s.arg(name),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return answer == QMessageBox::Yes;
+        QMessageBox::Yes | QMessageBox::No, parent);
+    question.setObjectName(u"ReplaceBox"_s);
+    question.setDefaultButton(QMessageBox::No);
+    return question.exec() == QMessageBox::Yes;
 }
 
 bool RunFileDialog(QFileDialog *dialog)

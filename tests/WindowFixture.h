@@ -15,7 +15,7 @@
 #include <array>
 #include <functional>
 
-inline constexpr std::array<int, 5> LedLefts{40, 75, 110, 145, 180};
+inline constexpr std::array<int, 5> LedLefts {40, 75, 110, 145, 180};
 inline constexpr int LedTop = 34;
 
 inline void PrepareOnce()
@@ -38,8 +38,7 @@ inline TBlinkomat *OpenWindow()
     return window;
 }
 
-template<typename Widget>
-Widget *Find(const char *name)
+template<typename Widget> Widget *Find(const char *name)
 {
     return Blinkomat ? Blinkomat->findChild<Widget *>(QLatin1StringView(name)) : nullptr;
 }
@@ -61,10 +60,11 @@ inline QString LedRow()
     return row;
 }
 
-// Calls action with the modal box named name as soon as it is open.
+// Calls action with the modal box named name as soon as it is open. A box that never
+// opens leaves nothing behind: the wait ends with the window.
 inline void OnModal(const QString &name, std::function<void(QWidget *)> action)
 {
-    auto *poll = new QTimer;
+    auto *poll = new QTimer(Blinkomat);
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [poll, name, action] {
         QWidget *modal = QApplication::activeModalWidget();

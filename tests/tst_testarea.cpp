@@ -25,8 +25,8 @@ void Click(const char *button)
     QTest::mouseClick(Find<QToolButton>(button), Qt::LeftButton);
 }
 
-const char *const EditingControls[] = {"BankSlider", "AddressEdit", "UpButton",   "DownButton", "D0CheckBox",
-                                        "D1CheckBox", "D2CheckBox",  "D3CheckBox", "D4CheckBox", "D5CheckBox"};
+const char *const EditingControls[] = {"BankSlider", "AddressEdit", "UpButton", "DownButton", "D0CheckBox",
+    "D1CheckBox", "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox"};
 
 } // namespace
 
@@ -56,7 +56,8 @@ private slots:
         Click("StartTestButton");
         QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 9, 10000);
         Click("StopTestButton");
-        const QStringList expected{".*...", "..*..", "...*.", "*....", ".*...", "..*..", "...*.", "*....", ".*..."};
+        const QStringList expected {
+            ".*...", "..*..", "...*.", "*....", ".*...", "..*..", "...*.", "*....", ".*..."};
         QCOMPARE(shown.mid(0, 9), expected);
     }
 

@@ -31,7 +31,8 @@ private slots:
         QCOMPARE(window->frameGeometry().size(), QSize(280, 363));
         QCOMPARE(Find<QLabel>("BankLabel")->text(), QString("Speicherbank 0"));
         QCOMPARE(Find<QLineEdit>("AddressEdit")->text(), QString("0"));
-        for (const char *name : {"D0CheckBox", "D1CheckBox", "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox"}) {
+        for (const char *name :
+            {"D0CheckBox", "D1CheckBox", "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox"}) {
             QVERIFY2(!Find<QCheckBox>(name)->isChecked(), name);
             QVERIFY2(Find<QCheckBox>(name)->isEnabled(), name);
         }
@@ -50,23 +51,40 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("geometry");
-        QTest::newRow("GroupBox1") << "GroupBox1" << "ClientArea" << QRect(8, 0, 257, 17);
-        QTest::newRow("GroupBox2") << "GroupBox2" << "ClientArea" << QRect(8, 64, 257, 73);
-        QTest::newRow("BankSlider") << "BankSlider" << "GroupBox2" << QRect(8, 16, 145, 17);
-        QTest::newRow("AddressEdit") << "AddressEdit" << "GroupBox2" << QRect(8, 40, 81, 21);
-        QTest::newRow("UpButton") << "UpButton" << "GroupBox2" << QRect(96, 40, 25, 17);
-        QTest::newRow("DownButton") << "DownButton" << "GroupBox2" << QRect(128, 40, 25, 17);
-        QTest::newRow("GroupBox3") << "GroupBox3" << "ClientArea" << QRect(8, 144, 257, 105);
-        QTest::newRow("D0CheckBox") << "D0CheckBox" << "GroupBox3" << QRect(8, 16, 97, 17);
-        QTest::newRow("D1CheckBox") << "D1CheckBox" << "GroupBox3" << QRect(8, 32, 97, 17);
-        QTest::newRow("D2CheckBox") << "D2CheckBox" << "GroupBox3" << QRect(8, 48, 97, 17);
-        QTest::newRow("D3CheckBox") << "D3CheckBox" << "GroupBox3" << QRect(8, 64, 97, 17);
-        QTest::newRow("D4CheckBox") << "D4CheckBox" << "GroupBox3" << QRect(8, 80, 97, 17);
-        QTest::newRow("D5CheckBox") << "D5CheckBox" << "GroupBox3" << QRect(136, 16, 97, 17);
-        QTest::newRow("GroupBox4") << "GroupBox4" << "ClientArea" << QRect(8, 256, 257, 49);
-        QTest::newRow("StopTestButton") << "StopTestButton" << "GroupBox4" << QRect(8, 16, 23, 22);
-        QTest::newRow("StartTestButton") << "StartTestButton" << "GroupBox4" << QRect(32, 16, 23, 22);
-        QTest::newRow("TempoSlider") << "TempoSlider" << "GroupBox4" << QRect(64, 19, 113, 17);
+        QTest::newRow("GroupBox1") << "GroupBox1"
+                                   << "ClientArea" << QRect(8, 0, 257, 17);
+        QTest::newRow("GroupBox2") << "GroupBox2"
+                                   << "ClientArea" << QRect(8, 64, 257, 73);
+        QTest::newRow("BankSlider") << "BankSlider"
+                                    << "GroupBox2" << QRect(8, 16, 145, 17);
+        QTest::newRow("AddressEdit") << "AddressEdit"
+                                     << "GroupBox2" << QRect(8, 40, 81, 21);
+        QTest::newRow("UpButton") << "UpButton"
+                                  << "GroupBox2" << QRect(96, 40, 25, 17);
+        QTest::newRow("DownButton") << "DownButton"
+                                    << "GroupBox2" << QRect(128, 40, 25, 17);
+        QTest::newRow("GroupBox3") << "GroupBox3"
+                                   << "ClientArea" << QRect(8, 144, 257, 105);
+        QTest::newRow("D0CheckBox") << "D0CheckBox"
+                                    << "GroupBox3" << QRect(8, 16, 97, 17);
+        QTest::newRow("D1CheckBox") << "D1CheckBox"
+                                    << "GroupBox3" << QRect(8, 32, 97, 17);
+        QTest::newRow("D2CheckBox") << "D2CheckBox"
+                                    << "GroupBox3" << QRect(8, 48, 97, 17);
+        QTest::newRow("D3CheckBox") << "D3CheckBox"
+                                    << "GroupBox3" << QRect(8, 64, 97, 17);
+        QTest::newRow("D4CheckBox") << "D4CheckBox"
+                                    << "GroupBox3" << QRect(8, 80, 97, 17);
+        QTest::newRow("D5CheckBox") << "D5CheckBox"
+                                    << "GroupBox3" << QRect(136, 16, 97, 17);
+        QTest::newRow("GroupBox4") << "GroupBox4"
+                                   << "ClientArea" << QRect(8, 256, 257, 49);
+        QTest::newRow("StopTestButton") << "StopTestButton"
+                                        << "GroupBox4" << QRect(8, 16, 23, 22);
+        QTest::newRow("StartTestButton") << "StartTestButton"
+                                         << "GroupBox4" << QRect(32, 16, 23, 22);
+        QTest::newRow("TempoSlider") << "TempoSlider"
+                                     << "GroupBox4" << QRect(64, 19, 113, 17);
     }
     void controlsStandAtTheirPlaces()
     {
@@ -109,12 +127,13 @@ private slots:
             QStyleOptionButton option;
             option.initFrom(box);
             const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
-            QVERIFY2(contents.width() >= box->fontMetrics().horizontalAdvance(box->text()), qPrintable(box->text()));
+            QVERIFY2(contents.width() >= box->fontMetrics().horizontalAdvance(box->text()),
+                qPrintable(box->text()));
             QVERIFY2(box->height() >= box->fontMetrics().height(), qPrintable(box->text()));
         }
         for (auto *frame : window->findChildren<QGroupBox *>())
             QVERIFY2(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width(),
-                     qPrintable(frame->title()));
+                qPrintable(frame->title()));
         QVERIFY(Find<QLabel>("BankLabel")->geometry().right() < Find<QGroupBox>("GroupBox2")->width());
     }
 
@@ -156,10 +175,10 @@ private slots:
 
     void tabWalksTheControlsInOrder()
     {
-        const QStringList expected{"BankSlider", "AddressEdit", "UpButton", "D0CheckBox", "D1CheckBox",
-                                   "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox", "TempoSlider"};
+        const QStringList expected {"BankSlider", "AddressEdit", "UpButton", "D0CheckBox", "D1CheckBox",
+            "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox", "TempoSlider"};
         Find<QScrollBar>("BankSlider")->setFocus();
-        QStringList visited{QApplication::focusWidget()->objectName()};
+        QStringList visited {QApplication::focusWidget()->objectName()};
         for (int i = 1; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
@@ -172,25 +191,37 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("BankSlider") << "BankSlider"
-                                    << "Hier wird die Speicherbank gewählt. Die Lichtorgel kann die Speicherbänke "
-                                       "0 bis 9 ansprechen, eventuell auch alle 16.";
-        QTest::newRow("AddressEdit") << "AddressEdit"
-                                     << "Die Speicherzelle der gewählten Speicherbank. Hier sind Werte von 0 bis "
-                                        "255 möglich.";
-        QTest::newRow("UpButton") << "UpButton" << "Erhöht den Wert der Programmzelle um 1.";
-        QTest::newRow("DownButton") << "DownButton" << "Verringert den Wert der Programmzelle um 1";
-        QTest::newRow("D0CheckBox") << "D0CheckBox" << "Zustand der Tiefen-Lampe der Lichtorgel";
-        QTest::newRow("D1CheckBox") << "D1CheckBox" << "Zustand der unteren Mitten der Lichtorgel";
-        QTest::newRow("D2CheckBox") << "D2CheckBox" << "Zustand der mittleren Mitten der Lichtorgel";
-        QTest::newRow("D3CheckBox") << "D3CheckBox" << "Zustand der hohen Mitten der Lichtorgel";
-        QTest::newRow("D4CheckBox") << "D4CheckBox" << "Zustand der Höhen der Lichtorgel";
+        QTest::newRow("BankSlider")
+            << "BankSlider"
+            << "Hier wird die Speicherbank gewählt. Die Lichtorgel kann die Speicherbänke "
+               "0 bis 9 ansprechen, eventuell auch alle 16.";
+        QTest::newRow("AddressEdit")
+            << "AddressEdit"
+            << "Die Speicherzelle der gewählten Speicherbank. Hier sind Werte von 0 bis "
+               "255 möglich.";
+        QTest::newRow("UpButton") << "UpButton"
+                                  << "Erhöht den Wert der Programmzelle um 1.";
+        QTest::newRow("DownButton") << "DownButton"
+                                    << "Verringert den Wert der Programmzelle um 1";
+        QTest::newRow("D0CheckBox") << "D0CheckBox"
+                                    << "Zustand der Tiefen-Lampe der Lichtorgel";
+        QTest::newRow("D1CheckBox") << "D1CheckBox"
+                                    << "Zustand der unteren Mitten der Lichtorgel";
+        QTest::newRow("D2CheckBox") << "D2CheckBox"
+                                    << "Zustand der mittleren Mitten der Lichtorgel";
+        QTest::newRow("D3CheckBox") << "D3CheckBox"
+                                    << "Zustand der hohen Mitten der Lichtorgel";
+        QTest::newRow("D4CheckBox") << "D4CheckBox"
+                                    << "Zustand der Höhen der Lichtorgel";
         QTest::newRow("D5CheckBox") << "D5CheckBox"
                                     << "Beim Programmablauf wird hiermit der Zähler auf 0 zurückgesetzt, das "
                                        "Programm beginnt dann von vorne.";
-        QTest::newRow("StartTestButton") << "StartTestButton" << "Startet einen Testablauf des Lichtorgelprogramms";
-        QTest::newRow("StopTestButton") << "StopTestButton" << "Beendet einen Testablauf";
-        QTest::newRow("TempoSlider") << "TempoSlider" << "Stellt das Tempo für das Lichtorgelprogramm ein.";
+        QTest::newRow("StartTestButton") << "StartTestButton"
+                                         << "Startet einen Testablauf des Lichtorgelprogramms";
+        QTest::newRow("StopTestButton") << "StopTestButton"
+                                        << "Beendet einen Testablauf";
+        QTest::newRow("TempoSlider") << "TempoSlider"
+                                     << "Stellt das Tempo für das Lichtorgelprogramm ein.";
     }
     void tooltipsExplainTheControls()
     {
@@ -203,11 +234,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("spoken");
-        QTest::newRow("StartTestButton") << "StartTestButton" << "Start";
-        QTest::newRow("StopTestButton") << "StopTestButton" << "Stop";
-        QTest::newRow("BankSlider") << "BankSlider" << "Speicherbank";
-        QTest::newRow("TempoSlider") << "TempoSlider" << "Tempo";
-        QTest::newRow("AddressEdit") << "AddressEdit" << "Programmzelle";
+        QTest::newRow("StartTestButton") << "StartTestButton"
+                                         << "Start";
+        QTest::newRow("StopTestButton") << "StopTestButton"
+                                        << "Stop";
+        QTest::newRow("BankSlider") << "BankSlider"
+                                    << "Speicherbank";
+        QTest::newRow("TempoSlider") << "TempoSlider"
+                                     << "Tempo";
+        QTest::newRow("AddressEdit") << "AddressEdit"
+                                     << "Programmzelle";
     }
     void captionlessControlsHaveAccessibleNames()
     {
@@ -223,10 +259,10 @@ private slots:
             QCOMPARE(button->focusPolicy(), Qt::NoFocus);
             const QImage normal = button->icon().pixmap(16, 16, QIcon::Normal).toImage();
             const QImage disabled = button->icon().pixmap(16, 16, QIcon::Disabled).toImage();
-            QCOMPARE(normal.pixelColor(0, 0), QColor(0, 255, 255));   // cyan outer line
-            QCOMPARE(normal.pixelColor(7, 7), QColor(0, 0, 0));       // the glyph
-            QCOMPARE(normal.pixelColor(4, 4).alpha(), 0);             // the ground shows the face
-            QCOMPARE(normal.pixelColor(0, 15).alpha(), 0);            // bottom-left is transparent
+            QCOMPARE(normal.pixelColor(0, 0), QColor(0, 255, 255)); // cyan outer line
+            QCOMPARE(normal.pixelColor(7, 7), QColor(0, 0, 0)); // the glyph
+            QCOMPARE(normal.pixelColor(4, 4).alpha(), 0); // the ground shows the face
+            QCOMPARE(normal.pixelColor(0, 15).alpha(), 0); // bottom-left is transparent
             QCOMPARE(disabled.pixelColor(7, 7), QColor(127, 127, 127));
         }
     }
@@ -237,15 +273,15 @@ private slots:
         QStringList menus;
         for (QAction *menu : bar->actions())
             menus << menu->text();
-        QCOMPARE(menus, (QStringList{"&Datei", "&Hilfe"}));
+        QCOMPARE(menus, (QStringList {"&Datei", "&Hilfe"}));
         QStringList items;
         for (QAction *item : bar->actions().first()->menu()->actions())
             items << (item->isSeparator() ? "-" : item->text());
-        QCOMPARE(items, (QStringList{"&Laden...", "&Speichern", "Speichern als...", "-", "&Beenden"}));
+        QCOMPARE(items, (QStringList {"&Laden...", "&Speichern", "Speichern als...", "-", "&Beenden"}));
         items.clear();
         for (QAction *item : bar->actions().last()->menu()->actions())
             items << item->text();
-        QCOMPARE(items, (QStringList{"&Hilfe...", "Über..."}));
+        QCOMPARE(items, (QStringList {"&Hilfe...", "Über..."}));
         for (QAction *menu : bar->actions())
             for (QAction *item : menu->menu()->actions())
                 QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->text()));
@@ -255,10 +291,14 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "/usr/bin/lichtorgel" << "Lichtorgel";
-        QTest::newRow("capitals") << "/opt/LICHTORGEL" << "Lichtorgel";
-        QTest::newRow("mixed") << "./LichtOrgel.exe" << "Lichtorgel";
-        QTest::newRow("dotted") << "/x/licht.orgel.bin" << "Licht.orgel";
+        QTest::newRow("plain") << "/usr/bin/lichtorgel"
+                               << "Lichtorgel";
+        QTest::newRow("capitals") << "/opt/LICHTORGEL"
+                                  << "Lichtorgel";
+        QTest::newRow("mixed") << "./LichtOrgel.exe"
+                               << "Lichtorgel";
+        QTest::newRow("dotted") << "/x/licht.orgel.bin"
+                                << "Licht.orgel";
     }
     void titleComesFromTheExecutable()
     {

@@ -1,0 +1,384 @@
+#include "WindowFixture.h"
+
+#include "ProgramMemory.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// What a box showed before it was closed.
+struct SeenBox
+{
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    bool seen = false;
+};
+
+void AnswerBox(const QString &name, SeenBox *seen, QMessageBox::StandardButton answer = QMessageBox::Ok)
+{
+    OnModal(name, [seen, answer](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (seen)
+            *seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), true};
+        QTest::mouseClick(box->button(answer), Qt::LeftButton);
+    });
+}
+
+// Types the name into the dialog's own field and presses Enter; an empty name cancels.
+void AnswerFileDialog(const QString &dialogName, const QString &folder, const QString &name)
+{
+    OnModal(dialogName, [folder, name](QWidget *widget) {
+        auto *dialog = qobject_cast<QFileDialog *>(widget);
+        if (name.isEmpty()) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            return;
+        }
+        dialog->setDirectory(folder);
+        auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
+        field->setText(name);
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+}
+
+void Trigger(const char *item)
+{
+    Find<QAction>(item)->trigger();
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ImageBytes()
+{
+    return QByteArray(reinterpret_cast<const char *>(EpromImage.data()), ImageSize);
+}
+
+} // namespace
+
+class TestFileMenu : public QObject
+{
+    Q_OBJECT
+
+    TBlinkomat *window = nullptr;
+    QTemporaryDir *folder = nullptr;
+    QString PathOf(const QString &name) const { return QDir(folder->path()).filePath(name); }
+
+    void SaveAs(const QString &typed, SeenBox *shownName = nullptr)
+    {
+        AnswerFileDialog("SaveDialog1", folder->path(), typed);
+        AnswerBox("FileNameBox", shownName);
+        Trigger("Speichernals1");
+    }
+
+    void Load(const QString &typed, SeenBox *error = nullptr)
+    {
+        AnswerFileDialog("OpenDialog1", folder->path(), typed);
+        if (error)
+            AnswerBox("ErrorBox", error);
+        Trigger("Laden1");
+    }
+
+private slots:
+    void init()
+    {
+        window = OpenWindow();
+        folder = new QTemporaryDir;
+    }
+    void cleanup()
+    {
+        delete window;
+        delete folder;
+    }
+
+    void saveAsWritesTheImageUnderTheNewName()
+    {
+        SeenBox shown;
+        SaveAs("demo", &shown);
+        const QString path = PathOf("demo.EPR");
+        QVERIFY(shown.seen);
+        QCOMPARE(shown.text, path);
+        QCOMPARE(shown.caption, QCoreApplication::applicationName());
+        QCOMPARE(shown.icon, QMessageBox::NoIcon);
+        QCOMPARE(shown.buttons, QMessageBox::Ok);
+        QCOMPARE(ReadAll(path), QByteArray(ImageSize, '\0'));
+        QCOMPARE(ProgramFileName, path);
+        QVERIFY(Find<QAction>("Speichern1")->isEnabled());
+    }
+
+    void loadShowsBankZeroCellZeroAndSaveWritesBack()
+    {
+        QByteArray bytes(ImageSize, '\0');
+        bytes[0] = char(0xD5); // D0, D2, D4, D6, D7
+        bytes[300] = 0x21;
+        const QString path = PathOf("lauf.EPR");
+        WriteAll(path, bytes);
+        SelectBank(3);
+        SelectCell(7);
+        window->UpdateControls();
+
+        Load("lauf.EPR");
+        QCOMPARE(ProgramFileName, path);
+        QCOMPARE(ImageBytes(), bytes);
+        QCOMPARE(CurrentBank, 0);
+        QCOMPARE(CurrentCell, 0);
+        QCOMPARE(Find<QLabel>("BankLabel")->text(), QString("Speicherbank 0"));
+        QVERIFY(Find<QCheckBox>("D0CheckBox")->isChecked());
+        QVERIFY(!Find<QCheckBox>("D1CheckBox")->isChecked());
+        QVERIFY(Find<QCheckBox>("D4CheckBox")->isChecked());
+        QCOMPARE(LedRow(), QString("*.*.*"));
+
+        QTest::mouseClick(Find<QCheckBox>("D1CheckBox"), Qt::LeftButton);
+        SeenBox shown;
+        AnswerBox("FileNameBox", &shown);
+        Trigger("Speichern1");
+        QCOMPARE(shown.text, path);
+        bytes[0] = char(0xD7);
+        QCOMPARE(ReadAll(path), bytes);
+    }
+
+    void cancellingChangesNothing_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("load") << "Laden1"
+                              << "OpenDialog1";
+        QTest::newRow("save as") << "Speichernals1"
+                                 << "SaveDialog1";
+    }
+    void cancellingChangesNothing()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, dialog);
+        ProgramFileName = PathOf("alt.EPR");
+        PatternAt(4, 9) = 0x11;
+        SelectBank(4);
+        SelectCell(9);
+        const QByteArray image = ImageBytes();
+        AnswerFileDialog(dialog, folder->path(), {});
+        Trigger(qPrintable(item));
+        QCOMPARE(ProgramFileName, PathOf("alt.EPR"));
+        QCOMPARE(ImageBytes(), image);
+        QCOMPARE(CurrentBank, 4);
+        QCOMPARE(CurrentCell, 9);
+        QVERIFY(QDir(folder->path()).isEmpty());
+    }
+
+    void missingFileGivesTheOpenErrorAndBecomesCurrent()
+    {
+        PatternAt(2, 5) = 0x08;
+        SelectBank(2);
+        SelectCell(5);
+        window->UpdateControls();
+        const QByteArray image = ImageBytes();
+        SeenBox error;
+        Load("fehlt.EPR", &error);
+        const QString path = PathOf("fehlt.EPR");
+        QVERIFY(error.seen);
+        QCOMPARE(error.text, QString("Datei %1 kann nicht geöffnet werden.").arg(path));
+        QCOMPARE(error.caption, QCoreApplication::applicationName());
+        QCOMPARE(error.icon, QMessageBox::Critical);
+        QCOMPARE(error.buttons, QMessageBox::Ok);
+        QCOMPARE(ImageBytes(), image);
+        QCOMPARE(CurrentBank, 2);
+        QCOMPARE(CurrentCell, 5);
+        QCOMPARE(ProgramFileName, path);
+        // No refresh ran after the error, so the menu keeps its old state.
+        QVERIFY(!Find<QAction>("Speichern1")->isEnabled());
+    }
+
+    void suffixAndReplaceRules_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QString>("written"); // empty: nothing written
+        QTest::newRow("bare name gets .EPR") << "demo"
+                                             << "" << false << "demo.EPR";
+        QTest::newRow("own .EPR kept") << "neu.EPR"
+                                       << "" << false << "neu.EPR";
+        QTest::newRow("lower .epr kept") << "neu.epr"
+                                         << "" << false << "neu.epr";
+        QTest::newRow("mixed .Epr kept") << "neu.Epr"
+                                         << "" << false << "neu.Epr";
+        QTest::newRow("other suffix gets .EPR") << "lauf.bin"
+                                                << "" << false << "lauf.bin.EPR";
+        QTest::newRow("existing replaced on yes") << "lauf.EPR"
+                                                  << "lauf.EPR" << true << "lauf.EPR";
+        QTest::newRow("existing kept on no") << "lauf.epr"
+                                             << "lauf.epr" << false << "";
+        QTest::newRow("question asks for the final name") << "demo"
+                                                          << "demo.EPR" << true << "demo.EPR";
+    }
+    void suffixAndReplaceRules()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, existing);
+        QFETCH(bool, replace);
+        QFETCH(QString, written);
+        const QByteArray old(ImageSize, '\x7F');
+        if (!existing.isEmpty())
+            WriteAll(PathOf(existing), old);
+        PatternAt(0, 0) = 0x05;
+        SeenBox question;
+        if (!existing.isEmpty())
+            AnswerBox("ReplaceBox", &question, replace ? QMessageBox::Yes : QMessageBox::No);
+
+        SaveAs(typed);
+
+        if (!existing.isEmpty()) {
+            QVERIFY(question.seen);
+            QVERIFY2(question.text.contains(PathOf(existing)), qPrintable(question.text));
+        }
+        QStringList files = QDir(folder->path()).entryList(QDir::Files);
+        if (written.isEmpty()) {
+            QCOMPARE(files, QStringList {existing});
+            QCOMPARE(ReadAll(PathOf(existing)), old);
+            QVERIFY(ProgramFileName.isEmpty());
+            return;
+        }
+        QCOMPARE(files, QStringList {written});
+        QCOMPARE(ProgramFileName, PathOf(written));
+        QCOMPARE(ReadAll(PathOf(written)), ImageBytes());
+    }
+
+    void saveIntoAVanishedFolderGivesTheCreateError()
+    {
+        QDir(folder->path()).mkdir("weg");
+        ProgramFileName = PathOf("weg/lauf.EPR");
+        window->UpdateControls();
+        QDir(PathOf("weg")).removeRecursively();
+        SeenBox shown, error;
+        AnswerBox("FileNameBox", &shown);
+        AnswerBox("ErrorBox", &error);
+        Trigger("Speichern1");
+        QVERIFY(shown.seen);
+        QCOMPARE(error.text, QString("Datei %1 kann nicht erstellt werden.").arg(ProgramFileName));
+    }
+
+    void failedWriteIsReportedAndKeepsTheOldFile()
+    {
+        const QString path = PathOf("voll.EPR");
+        const QByteArray old(ImageSize, '\x42');
+        WriteAll(path, old);
+        ProgramFileName = path;
+        window->UpdateControls();
+        SeenBox error;
+        AnswerBox("FileNameBox", nullptr);
+        AnswerBox("ErrorBox", &error);
+        rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = saved;
+        full.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &full);
+        Trigger("Speichern1");
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, handler);
+        QCOMPARE(error.text, QString("Datei %1 kann nicht geschrieben werden.").arg(path));
+        QCOMPARE(ReadAll(path), old);
+    }
+
+    void helpBoxPointsAtTheReadme()
+    {
+        SeenBox help;
+        AnswerBox("HelpBox", &help);
+        Trigger("Hilfe2");
+        QCOMPARE(help.caption, QString("Information"));
+        QCOMPARE(help.icon, QMessageBox::Information);
+        QCOMPARE(help.buttons, QMessageBox::Ok);
+        const QStringList lines = help.text.split('\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0], QString("Eine WinHelp-Datei existiert zu diesem Programm"));
+        QCOMPARE(lines[1], QString("nicht. Bitte auf die Popup-Hilfstexte achten!"));
+        QCOMPARE(lines[2], QString("Weitere Hilfe zu dem Themenkomplex 5-Kanal-Lichtorgel unter:"));
+        QVERIFY2(lines[3].endsWith("/README.md"), qPrintable(lines[3]));
+    }
+
+    void aboutBoxNamesTheProgram()
+    {
+        SeenBox about;
+        AnswerBox("AboutBox", &about);
+        Trigger("ber1");
+        QVERIFY(about.text.contains("Zazezoderazavezuro-Zevirivud"));
+        QVERIFY(about.text.contains(QCoreApplication::applicationVersion()));
+        QVERIFY(about.text.contains("Lichtorgel"));
+    }
+
+    void menuOpensFromTheKeyboard()
+    {
+        bool opened = false;
+        OnModal("OpenDialog1", [&opened](QWidget *dialog) {
+            opened = true;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QTest::keyClick(window, Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_L);
+        QTRY_VERIFY(opened);
+    }
+
+    void quitClosesTheWindow()
+    {
+        Trigger("Beenden1");
+        QVERIFY(!window->isVisible());
+    }
+
+    void loadDuringARunKeepsItGoing()
+    {
+        // A short file: bank 0 only, each cell lighting the first LED.
+        WriteAll(PathOf("lauf.EPR"), QByteArray(CellCount, 0x01));
+        auto *tempo = Find<QScrollBar>("TempoSlider");
+        tempo->setFocus();
+        QTest::keyClick(tempo, Qt::Key_Home);
+        SelectBank(5);
+        window->UpdateControls();
+        QTest::mouseClick(Find<QToolButton>("StartTestButton"), Qt::LeftButton);
+
+        int ticksBehindTheDialog = 0;
+        OnModal("OpenDialog1", [&](QWidget *dialog) {
+            connect(Find<QTimer>("LightTimer"), &QTimer::timeout, dialog, [&] { ++ticksBehindTheDialog; });
+            QTRY_VERIFY(ticksBehindTheDialog >= 3);
+            auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
+            qobject_cast<QFileDialog *>(dialog)->setDirectory(folder->path());
+            field->setText("lauf.EPR");
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        Trigger("Laden1");
+        QVERIFY(ticksBehindTheDialog >= 3);
+        QVERIFY(TestRunning);
+        QVERIFY(Find<QTimer>("LightTimer")->isActive());
+        QCOMPARE(CurrentBank, 0);
+        // The run walks bank 0 of the new image from where it was.
+        QTRY_COMPARE(DisplayPattern, Pattern(0x01));
+    }
+};
+
+QTEST_MAIN(TestFileMenu)
+#include "tst_filemenu.moc"
