@@ -65,11 +65,24 @@ QScrollBar *PlaceSlider(QWidget *parent, const char *name, QRect geometry, int m
     return slider;
 }
 
-QIcon ButtonPicture(const QString &name)
+// Each picture comes drawn twice, so it stays crisp at a pixel ratio of 2.
+void AddPicture(QIcon &icon, const QString &name, QIcon::Mode mode = QIcon::Normal)
+{
+    icon.addFile(u":/%1.xpm"_s.arg(name), {}, mode);
+    icon.addFile(u":/%1@2x.xpm"_s.arg(name), {}, mode);
+}
+
+QIcon Picture(const QString &name)
 {
     QIcon icon;
-    icon.addFile(u":/%1.xpm"_s.arg(name), {}, QIcon::Normal);
-    icon.addFile(u":/%1-disabled.xpm"_s.arg(name), {}, QIcon::Disabled);
+    AddPicture(icon, name);
+    return icon;
+}
+
+QIcon ButtonPicture(const QString &name)
+{
+    QIcon icon = Picture(name);
+    AddPicture(icon, name + u"-disabled"_s, QIcon::Disabled);
     return icon;
 }
 
@@ -142,7 +155,7 @@ void TBlinkomat::CreateControls()
     GroupBox1 = Place<QGroupBox>(clientArea, "GroupBox1", {8, 0, 257, 17});
     GroupBox1->setTitle(u"LED-Anzeige"_s);
     CreateAddressFrame();
-    LEDImages = {QIcon(u":/led-lit.xpm"_s), QIcon(u":/led-unlit.xpm"_s)};
+    LEDImages = {Picture(u"led-lit"_s), Picture(u"led-unlit"_s)};
     CreateMenu();
     CreateBitsFrame();
     CreateTestFrame();

@@ -267,6 +267,26 @@ private slots:
         }
     }
 
+    void picturesAreDrawnTwiceAsFineForPixelRatioTwo()
+    {
+        const QList<QColor> palette {
+            QColor(0, 255, 255), QColor(0, 0, 0), QColor(255, 255, 255), QColor(127, 127, 127)};
+        for (const char *name : {"StartTestButton", "StopTestButton"}) {
+            const QIcon icon = Find<QToolButton>(name)->icon();
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+                const QImage fine = icon.pixmap(QSize(16, 16), 2.0, mode).toImage();
+                QCOMPARE(fine.size(), QSize(32, 32));
+                // Drawn, not scaled: every pixel is one of the picture's own colours.
+                for (int y = 0; y < fine.height(); ++y)
+                    for (int x = 0; x < fine.width(); ++x) {
+                        const QColor c = fine.pixelColor(x, y);
+                        QVERIFY2(c.alpha() == 0 || palette.contains(c),
+                            qPrintable(QString("%1,%2").arg(x).arg(y)));
+                    }
+            }
+        }
+    }
+
     void menuCarriesItsItemsInOrder()
     {
         auto *bar = Find<QMenuBar>("MainMenu1");
