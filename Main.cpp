@@ -138,6 +138,11 @@ TBlinkomat::TBlinkomat(QWidget *parent)
     FormCreate();
 }
 
+TBlinkomat::~TBlinkomat()
+{
+    Blinkomat = nullptr;
+}
+
 void TBlinkomat::CreateControls()
 {
     setObjectName(u"Blinkomat"_s);

@@ -26,6 +26,7 @@ class TBlinkomat : public QMainWindow
 
 public:
     explicit TBlinkomat(QWidget *parent = nullptr);
+    ~TBlinkomat() override;
 
     void UpdateControls();
 

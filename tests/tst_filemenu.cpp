@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -188,6 +189,28 @@ private slots:
         QCOMPARE(CurrentBank, 4);
         QCOMPARE(CurrentCell, 9);
         QVERIFY(QDir(folder->path()).isEmpty());
+    }
+
+    void dialogListsProgramFilesInAnyCase()
+    {
+        for (const char *name : {"a.EPR", "b.epr", "c.Epr", "d.txt", "eprom"})
+            WriteAll(PathOf(name), "x");
+        QStringList listed;
+        QString filter;
+        OnModal("OpenDialog1", [&](QWidget *widget) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            filter = dialog->selectedNameFilter();
+            dialog->setDirectory(folder->path());
+            auto *view = dialog->findChild<QListView *>("listView");
+            QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 3);
+            for (int row = 0; row < 3; ++row)
+                listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        Trigger("Laden1");
+        QCOMPARE(filter, QString("EPROM-Programme (*.epr)"));
+        listed.sort();
+        QCOMPARE(listed, (QStringList {"a.EPR", "b.epr", "c.Epr"}));
     }
 
     void missingFileGivesTheOpenErrorAndBecomesCurrent()
