@@ -35,6 +35,8 @@ constexpr QSize WindowSize(280, 363);
 constexpr int LedTop = 34;
 constexpr std::array<int, 5> LedLefts {40, 75, 110, 145, 180};
 constexpr QSize LedSize(16, 16);
+constexpr QRect LedRow(QPoint(LedLefts.front(), LedTop),
+    QPoint(LedLefts.back() + LedSize.width() - 1, LedTop + LedSize.height() - 1));
 const QString ProgramFilter = u"EPROM-Programme (*.epr)"_s;
 
 template<typename Widget> Widget *Place(QWidget *parent, const char *name, QRect geometry)
@@ -464,7 +466,8 @@ void TBlinkomat::StopTestButtonClick()
 void TBlinkomat::LightTimerTimer()
 {
     StepTestRun();
-    Blinkomat->repaint();
+    // During a run only the LEDs change; painting just their row keeps each step cheap and on time.
+    Blinkomat->centralWidget()->repaint(LedRow);
 }
 
 void TBlinkomat::TempoSliderChange()

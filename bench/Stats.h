@@ -1,0 +1,58 @@
+#pragma once
+
+// Small statistics for the benchmark tables.
+
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+inline double Percentile(QList<double> values, double fraction)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const double place = fraction * (values.size() - 1);
+    const auto below = static_cast<qsizetype>(std::floor(place));
+    const auto above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (place - below);
+}
+
+inline double Median(const QList<double> &values)
+{
+    return Percentile(values, 0.5);
+}
+
+inline double Mean(const QList<double> &values)
+{
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    return values.isEmpty() ? 0 : sum / values.size();
+}
+
+inline double LargestMagnitude(const QList<double> &values)
+{
+    double largest = 0;
+    for (double v : values)
+        largest = std::max(largest, std::abs(v));
+    return largest;
+}
+
+inline QList<double> Magnitudes(QList<double> values)
+{
+    for (double &v : values)
+        v = std::abs(v);
+    return values;
+}
+
+inline QString Fixed(double value, int decimals = 2)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+inline const char *MachineNote()
+{
+    return "(shared, noisy machine: 2 cores; figures vary from run to run)";
+}
