@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QTranslator>
 
 QString ApplicationTitle(const QString &executablePath)
@@ -28,5 +29,7 @@ void PrepareApplication(QApplication &application)
 
     // The window was laid out for MS Sans Serif; Liberation Sans is as narrow and ships with Debian.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    // For the whole program, so menus, tooltips and boxes match the window.
+    QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/lichtorgel.xpm")));
 }

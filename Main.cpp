@@ -70,8 +70,8 @@ QScrollBar *PlaceSlider(QWidget *parent, const char *name, QRect geometry, int m
 // Each picture comes drawn twice, so it stays crisp at a pixel ratio of 2.
 void AddPicture(QIcon &icon, const QString &name, QIcon::Mode mode = QIcon::Normal)
 {
-    icon.addFile(u":/%1.xpm"_s.arg(name), {}, mode);
-    icon.addFile(u":/%1@2x.xpm"_s.arg(name), {}, mode);
+    for (const QString &file : {u":/%1.xpm"_s.arg(name), u":/%1@2x.xpm"_s.arg(name)})
+        icon.addFile(file, {}, mode);
 }
 
 QIcon Picture(const QString &name)
@@ -149,7 +149,6 @@ void TBlinkomat::CreateControls()
 {
     setObjectName(u"Blinkomat"_s);
     setWindowTitle(u"Zazezoderazavezuro-Zevirivud"_s);
-    setFont(QFont(u"MS Sans Serif"_s, 8));
     move(WindowPosition);
     resize(WindowSize);
 
@@ -158,7 +157,6 @@ void TBlinkomat::CreateControls()
     clientArea->installEventFilter(this);
     setCentralWidget(clientArea);
 
-    CreateDialogs();
     GroupBox1 = Place<QGroupBox>(clientArea, "GroupBox1", {8, 0, 257, 17});
     GroupBox1->setTitle(u"LED-Anzeige"_s);
     CreateAddressFrame();
@@ -171,21 +169,22 @@ void TBlinkomat::CreateControls()
     LightTimer->setTimerType(Qt::PreciseTimer);
 }
 
-void TBlinkomat::CreateDialogs()
+// Qt's own dialog, so it looks and behaves the same on every desktop. Made at first use,
+// since building it costs more than the whole window, and kept so it remembers its last name.
+QFileDialog *TBlinkomat::ProgramDialog(QFileDialog *&dialog, const char *name, QFileDialog::AcceptMode mode)
 {
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(u"OpenDialog1"_s);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(u"SaveDialog1"_s);
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    // Replacing a file is asked once, after the name has its final suffix.
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-    for (QFileDialog *dialog : {OpenDialog1, SaveDialog1}) {
-        dialog->setOption(QFileDialog::DontUseNativeDialog);
-        dialog->setSizeGripEnabled(true);
-    }
+    if (dialog)
+        return dialog;
+    dialog = new QFileDialog(this);
+    dialog->setObjectName(QLatin1StringView(name));
+    dialog->setAcceptMode(mode);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setSizeGripEnabled(true);
+    if (mode == QFileDialog::AcceptOpen)
+        dialog->setFileMode(QFileDialog::AnyFile); // a missing file is reported when it fails to open
+    else
+        dialog->setOption(QFileDialog::DontConfirmOverwrite); // asked once, for the final name
+    return dialog;
 }
 
 void TBlinkomat::CreateAddressFrame()
@@ -507,9 +506,10 @@ void TBlinkomat::Beenden1Click()
 
 void TBlinkomat::Laden1Click()
 {
-    if (!RunFileDialog(OpenDialog1))
+    QFileDialog *dialog = ProgramDialog(OpenDialog1, "OpenDialog1", QFileDialog::AcceptOpen);
+    if (!RunFileDialog(dialog))
         return;
-    ProgramFileName = OpenDialog1->selectedFiles().first();
+    ProgramFileName = dialog->selectedFiles().first();
     ReadProgramFile(ProgramFileName);
     SelectBank(0);
     UpdateControls();
@@ -517,9 +517,10 @@ void TBlinkomat::Laden1Click()
 
 bool TBlinkomat::ChooseSaveName()
 {
-    if (!RunFileDialog(SaveDialog1))
+    QFileDialog *dialog = ProgramDialog(SaveDialog1, "SaveDialog1", QFileDialog::AcceptSave);
+    if (!RunFileDialog(dialog))
         return false;
-    const QString name = WithProgramSuffix(SaveDialog1->selectedFiles().first());
+    const QString name = WithProgramSuffix(dialog->selectedFiles().first());
     if (QFileInfo(name).isFile() && !ConfirmReplace(this, name))
         return false;
     ProgramFileName = name;

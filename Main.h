@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QIcon>
 #include <QMainWindow>
 
@@ -7,7 +8,6 @@
 
 class QAction;
 class QCheckBox;
-class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -35,8 +35,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QFileDialog *OpenDialog1;
-    QFileDialog *SaveDialog1;
+    QFileDialog *OpenDialog1 = nullptr;
+    QFileDialog *SaveDialog1 = nullptr;
     QGroupBox *GroupBox1;
     QGroupBox *GroupBox2;
     QScrollBar *BankSlider;
@@ -98,7 +98,7 @@ private:
     void CreateBitsFrame();
     void CreateTestFrame();
     void CreateMenu();
-    void CreateDialogs();
+    QFileDialog *ProgramDialog(QFileDialog *&dialog, const char *name, QFileDialog::AcceptMode mode);
     void BindEvents();
     template<typename Sender, typename Signal>
     void Bind(Sender *sender, Signal signal, void (TBlinkomat::*handler)());

@@ -3,10 +3,11 @@
 #include "ProgramMemory.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,6 +61,56 @@ ssize_t ReadImage(int fd, ProgramImage &buffer)
     return total;
 }
 
+// Finds the file a save replaces and whether it exists. A link is followed,
+// so the file it points to is replaced and the link stays.
+bool FindSaveTarget(QByteArray &target, struct stat &info)
+{
+    if (::lstat(target.constData(), &info) != 0)
+        return false;
+    if (!S_ISLNK(info.st_mode))
+        return true;
+    char resolved[PATH_MAX];
+    if (::realpath(target.constData(), resolved))
+        target = resolved;
+    return ::stat(target.constData(), &info) == 0;
+}
+
+// Asked once: umask() can only be read by setting it.
+mode_t ProcessUmask()
+{
+    static const mode_t mask = [] {
+        const mode_t current = ::umask(022);
+        ::umask(current);
+        return current;
+    }();
+    return mask;
+}
+
+int CreateTemporaryBeside(const QByteArray &target, mode_t mode, QByteArray &temporary)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, const Pattern *bytes, ssize_t count)
+{
+    while (count > 0) {
+        const ssize_t done = ::write(fd, bytes, count);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        bytes += done;
+        count -= done;
+    }
+    return true;
+}
+
 } // namespace
 
 void ReadProgramFile(const QString &name)
@@ -75,19 +126,26 @@ void ReadProgramFile(const QString &name)
 
 void WriteProgramFile(const QString &name)
 {
-    const QFileInfo existing(name);
-    if (existing.exists() && !existing.isFile())
+    QByteArray target = QFile::encodeName(name);
+    struct stat info
+    {
+    };
+    const bool exists = FindSaveTarget(target, info);
+    if (exists && !S_ISREG(info.st_mode))
         Fail("Datei %1 kann nicht erstellt werden", name);
+    const mode_t mode = exists ? (info.st_mode & 07777) : 0666;
 
-    // Unbuffered, so that a full disk shows in write() and never reaches commit().
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // The new image goes to a file of its own beside the old one, which it
+    // replaces only once every byte is on the disk.
+    QByteArray temporary;
+    const int fd = CreateTemporaryBeside(target, mode, temporary);
+    if (fd < 0)
         Fail("Datei %1 kann nicht erstellt werden", name);
-    const auto *bytes = reinterpret_cast<const char *>(EpromImage.data());
-    if (file.write(bytes, ImageSize) != ImageSize) {
-        file.cancelWriting();
+    const bool keepsMode = !exists || (mode & ProcessUmask()) == 0 || ::fchmod(fd, mode) == 0;
+    const bool written = keepsMode && WriteAll(fd, EpromImage.data(), ImageSize) && ::fdatasync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary.constData(), target.constData()) != 0) {
+        ::unlink(temporary.constData());
         Fail("Datei %1 kann nicht geschrieben werden", name);
     }
-    if (!file.commit())
-        Fail("Datei %1 kann nicht geschrieben werden", name);
 }

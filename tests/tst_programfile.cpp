@@ -82,7 +82,12 @@ class TestProgramFile : public QObject
     QTemporaryDir dir;
     QString PathOf(const QString &name) const { return dir.filePath(name); }
 
+    mode_t savedUmask = 0;
+
 private slots:
+    // A strict umask from the first save on, so keeping a file's permissions takes real work.
+    void initTestCase() { savedUmask = ::umask(077); }
+    void cleanupTestCase() { ::umask(savedUmask); }
     void init() { ResetProgram(); }
 
     void writesTheImageByteForByte()
@@ -232,6 +237,27 @@ private slots:
         ::umount(where.constData());
         QCOMPARE(error, QString("Datei %1 kann nicht geschrieben werden").arg(path));
         QCOMPARE(after, previous);
+    }
+
+    void newFileFollowsTheUmask()
+    {
+        const QString path = PathOf("new.EPR");
+        WriteProgramFile(path);
+        QCOMPARE(QFile::permissions(path) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void saveThroughALinkReplacesItsTarget()
+    {
+        QDir(dir.path()).mkdir("real");
+        const QString target = PathOf("real/lauf.EPR");
+        WriteBytes(target, QByteArray(ImageSize, '\x11'));
+        const QString link = PathOf("link.EPR");
+        QVERIFY(QFile::link(target, link));
+        FillImageWithNoise(8);
+        WriteProgramFile(link);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(ReadAll(target), ImageBytes());
+        QCOMPARE(QDir(PathOf("real")).entryList(QDir::Files), QStringList {"lauf.EPR"});
     }
 
     void overwriteKeepsPermissions()

@@ -1,0 +1,50 @@
+#pragma once
+
+// Ends a start-up measurement: once the window has painted its first frame,
+// prints the resident memory and quits.
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+inline long ResidentKiB()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+class FirstPaintReporter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !reported) {
+            reported = true;
+            // Queued, so the frame has been painted and flushed when we report.
+            QTimer::singleShot(0, [] {
+                std::printf("painted %ld\n", ResidentKiB());
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool reported = false;
+};
+
+inline void ReportFirstPaint(QWidget *window)
+{
+    window->installEventFilter(new FirstPaintReporter(window));
+}

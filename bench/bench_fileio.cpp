@@ -1,0 +1,102 @@
+// System calls and time of one load and one save of a program file.
+
+#include "ProgramFile.h"
+#include "ProgramMemory.h"
+#include "Stats.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// A call that stands out in the trace, to mark where a measured operation begins and ends.
+void Mark(const char *what)
+{
+    ::access(what, F_OK);
+}
+
+// Under strace: one load and one save, each between two marks.
+int TraceOnce(const QString &path)
+{
+    WriteProgramFile(path); // the file exists, as when a program is saved again
+    Mark("/bench-mark/read-begin");
+    ReadProgramFile(path);
+    Mark("/bench-mark/read-end");
+    Mark("/bench-mark/write-begin");
+    WriteProgramFile(path);
+    Mark("/bench-mark/write-end");
+    return 0;
+}
+
+QStringList CallsBetween(const QStringList &trace, const QString &begin, const QString &end)
+{
+    QStringList calls;
+    bool inside = false;
+    for (const QString &line : trace) {
+        if (line.contains(begin)) {
+            inside = true;
+        } else if (line.contains(end)) {
+            break;
+        } else if (inside && !line.isEmpty()) {
+            calls << line.left(line.indexOf('('));
+        }
+    }
+    return calls;
+}
+
+QList<double> Times(void (*operation)(const QString &), const QString &path, int runs)
+{
+    QList<double> times;
+    QElapsedTimer clock;
+    for (int i = 0; i < runs; ++i) {
+        clock.start();
+        operation(path);
+        times << clock.nsecsElapsed() / 1e3;
+    }
+    return times;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--trace-once")
+        return TraceOnce(QString::fromLocal8Bit(argv[2]));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("bench.EPR");
+    const QString log = folder.filePath("trace.log");
+    for (int i = 0; i < ImageSize; ++i)
+        EpromImage[i] = static_cast<Pattern>(i * 7);
+    WriteProgramFile(path);
+
+    const int status = QProcess::execute(
+        "strace", {"-o", log, QCoreApplication::applicationFilePath(), "--trace-once", path});
+    QFile traceFile(log);
+    if (status != 0 || !traceFile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "strace did not run (status %d)\n", status);
+        return 1;
+    }
+    const QStringList trace = QString::fromLocal8Bit(traceFile.readAll()).split('\n');
+    const QStringList reads = CallsBetween(trace, "read-begin", "read-end");
+    const QStringList writes = CallsBetween(trace, "write-begin", "write-end");
+
+    const QList<double> readTimes = Times(ReadProgramFile, path, 2000);
+    const QList<double> writeTimes = Times(WriteProgramFile, path, 300);
+
+    std::printf("File I/O of one 4096-byte image %s\n", MachineNote());
+    std::printf(
+        "| operation | system calls | floor | calls | median us | p99 us |\n|---|---|---|---|---|---|\n");
+    std::printf("| ReadProgramFile | %lld | 3 (open, read, close) | %s | %.1f | %.1f |\n", reads.size(),
+        qPrintable(reads.join(' ')), Median(readTimes), Percentile(readTimes, 0.99));
+    std::printf("| WriteProgramFile | %lld | 4 (open, write, close, rename) | %s | %.1f | %.1f |\n",
+        writes.size(), qPrintable(writes.join(' ')), Median(writeTimes), Percentile(writeTimes, 0.99));
+    return 0;
+}
