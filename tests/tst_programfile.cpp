@@ -139,6 +139,27 @@ private slots:
         QCOMPARE(ImageBytes(), expected);
     }
 
+    void oddNamesLoadAndSave_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("spaces") << "mein lauf  2.EPR";
+        QTest::newRow("umlauts") << "Höhen und Rücksprung.epr";
+        QTest::newRow("leading dash") << "-rf.EPR";
+        QTest::newRow("no suffix") << "lauf";
+    }
+    void oddNamesLoadAndSave()
+    {
+        QFETCH(QString, name);
+        FillImageWithNoise(11);
+        const QByteArray written = ImageBytes();
+        WriteProgramFile(PathOf(name));
+        EpromImage.fill(0);
+        ReadProgramFile(PathOf(name));
+        QCOMPARE(ImageBytes(), written);
+        QCOMPARE(QDir(dir.path()).entryList({name}, QDir::Files), QStringList {name});
+        QFile::remove(PathOf(name));
+    }
+
     void readRefusesWhatIsNoFile_data()
     {
         QTest::addColumn<QString>("name");
@@ -258,6 +279,25 @@ private slots:
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(ReadAll(target), ImageBytes());
         QCOMPARE(QDir(PathOf("real")).entryList(QDir::Files), QStringList {"lauf.EPR"});
+    }
+
+    void killedSaveLeavesOneWholeImage()
+    {
+        const QString path = PathOf("killed.EPR");
+        for (int round = 0; round < 20; ++round) {
+            QProcess saver;
+            saver.start(SAVE_LOOP, {path});
+            QVERIFY(saver.waitForReadyRead(10000));
+            QTest::qSleep(round % 7);
+            ::kill(saver.processId(), SIGKILL);
+            QVERIFY(saver.waitForFinished(10000));
+            const QByteArray content = ReadAll(path);
+            QVERIFY2(content == QByteArray(ImageSize, '\xAA') || content == QByteArray(ImageSize, '\x55'),
+                qPrintable(QString("round %1: %2 bytes, first %3")
+                               .arg(round)
+                               .arg(content.size())
+                               .arg(content.isEmpty() ? 0 : int(uchar(content[0])), 0, 16)));
+        }
     }
 
     void overwriteKeepsPermissions()
