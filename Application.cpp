@@ -21,6 +21,7 @@ void PrepareApplication(QApplication &application)
     Q_INIT_RESOURCE(resources);
     QCoreApplication::setApplicationName(ApplicationTitle(QCoreApplication::applicationFilePath()));
     QCoreApplication::setApplicationVersion(QStringLiteral(LICHTORGEL_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("local.zazezoderazavezuro.Lichtorgel"));
 
     auto *translator = new QTranslator(&application);
     if (translator->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),

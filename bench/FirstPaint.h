@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 inline long ResidentKiB()
@@ -16,10 +17,10 @@ inline long ResidentKiB()
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
         return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    const auto line = std::find_if(
+        lines.begin(), lines.end(), [](const QByteArray &l) { return l.startsWith("VmRSS:"); });
+    return line == lines.end() ? -1 : line->mid(6).trimmed().split(' ').first().toLong();
 }
 
 class FirstPaintReporter : public QObject

@@ -24,14 +24,6 @@ inline double Median(const QList<double> &values)
     return Percentile(values, 0.5);
 }
 
-inline double Mean(const QList<double> &values)
-{
-    double sum = 0;
-    for (double v : values)
-        sum += v;
-    return values.isEmpty() ? 0 : sum / values.size();
-}
-
 inline double LargestMagnitude(const QList<double> &values)
 {
     double largest = 0;
@@ -45,11 +37,6 @@ inline QList<double> Magnitudes(QList<double> values)
     for (double &v : values)
         v = std::abs(v);
     return values;
-}
-
-inline QString Fixed(double value, int decimals = 2)
-{
-    return QString::number(value, 'f', decimals);
 }
 
 inline const char *MachineNote()

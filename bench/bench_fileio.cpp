@@ -18,7 +18,7 @@ namespace {
 // A call that stands out in the trace, to mark where a measured operation begins and ends.
 void Mark(const char *what)
 {
-    ::access(what, F_OK);
+    (void)::access(what, F_OK);
 }
 
 // Under strace: one load and one save, each between two marks.
@@ -94,9 +94,9 @@ int main(int argc, char *argv[])
     std::printf("File I/O of one 4096-byte image %s\n", MachineNote());
     std::printf(
         "| operation | system calls | floor | calls | median us | p99 us |\n|---|---|---|---|---|---|\n");
-    std::printf("| ReadProgramFile | %lld | 3 (open, read, close) | %s | %.1f | %.1f |\n", reads.size(),
+    std::printf("| ReadProgramFile | %d | 3 (open, read, close) | %s | %.1f | %.1f |\n", int(reads.size()),
         qPrintable(reads.join(' ')), Median(readTimes), Percentile(readTimes, 0.99));
-    std::printf("| WriteProgramFile | %lld | 4 (open, write, close, rename) | %s | %.1f | %.1f |\n",
-        writes.size(), qPrintable(writes.join(' ')), Median(writeTimes), Percentile(writeTimes, 0.99));
+    std::printf("| WriteProgramFile | %d | 4 (open, write, close, rename) | %s | %.1f | %.1f |\n",
+        int(writes.size()), qPrintable(writes.join(' ')), Median(writeTimes), Percentile(writeTimes, 0.99));
     return 0;
 }

@@ -66,7 +66,7 @@ inline void OnModal(const QString &name, std::function<void(QWidget *)> action)
 {
     auto *poll = new QTimer(Blinkomat);
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, name, action] {
+    QObject::connect(poll, &QTimer::timeout, [poll, name, action = std::move(action)] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || modal->objectName() != name)
             return;

@@ -289,7 +289,7 @@ private slots:
             saver.start(SAVE_LOOP, {path});
             QVERIFY(saver.waitForReadyRead(10000));
             QTest::qSleep(round % 7);
-            ::kill(saver.processId(), SIGKILL);
+            ::kill(static_cast<pid_t>(saver.processId()), SIGKILL);
             QVERIFY(saver.waitForFinished(10000));
             const QByteArray content = ReadAll(path);
             QVERIFY2(content == QByteArray(ImageSize, '\xAA') || content == QByteArray(ImageSize, '\x55'),
