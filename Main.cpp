@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -38,6 +39,10 @@ constexpr QSize LedSize(16, 16);
 constexpr QRect LedRow(QPoint(LedLefts.front(), LedTop),
     QPoint(LedLefts.back() + LedSize.width() - 1, LedTop + LedSize.height() - 1));
 const QString ProgramFilter = u"EPROM-Programme (*.epr)"_s;
+
+// When the run's next step is due. Steps are due at start + n × period, so a late
+// wake-up delays one step and never the ones after it.
+QDeadlineTimer NextStepDue;
 
 template<typename Widget> Widget *Place(QWidget *parent, const char *name, QRect geometry)
 {
@@ -167,6 +172,7 @@ void TBlinkomat::CreateControls()
     LightTimer = new QTimer(this);
     LightTimer->setObjectName(u"LightTimer"_s);
     LightTimer->setTimerType(Qt::PreciseTimer);
+    LightTimer->setSingleShot(true); // each step sets the wait for the next
 }
 
 // Qt's own dialog, so it looks and behaves the same on every desktop. Made at first use,
@@ -442,8 +448,14 @@ void TBlinkomat::D5CheckBoxClick()
 
 void TBlinkomat::StartLightTimer()
 {
-    // start() always begins a fresh period, so the next step is one whole period away.
-    LightTimer->start(TestPeriod(TempoSlider->value()));
+    // A fresh period: the next step is one whole period away.
+    NextStepDue = QDeadlineTimer(TestPeriod(TempoSlider->value()), Qt::PreciseTimer);
+    WaitForNextStep();
+}
+
+void TBlinkomat::WaitForNextStep()
+{
+    LightTimer->start(StepWaitMs(NextStepDue.remainingTimeNSecs()));
     if (!LightTimer->isActive())
         throw std::runtime_error("Nicht genügend Timer verfügbar");
 }
@@ -467,6 +479,11 @@ void TBlinkomat::LightTimerTimer()
     StepTestRun();
     // During a run only the LEDs change; painting just their row keeps each step cheap and on time.
     Blinkomat->centralWidget()->repaint(LedRow);
+    NextStepDue += TestPeriod(TempoSlider->value());
+    if (NextStepDue.hasExpired())
+        StartLightTimer(); // more than a period behind: the lost time is not made up in a rush
+    else
+        WaitForNextStep();
 }
 
 void TBlinkomat::TempoSliderChange()

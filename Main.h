@@ -106,6 +106,7 @@ private:
     std::array<QCheckBox *, 6> BitBoxes() const;
     void BitBoxClick(int bit);
     void StartLightTimer();
+    void WaitForNextStep();
     bool ChooseSaveName();
 };
 

@@ -14,6 +14,7 @@
 #include <QTimerEvent>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -37,6 +38,7 @@ struct RunFigures
     double largestDeviation = 0;
     double drift = 0;
     double medianOffset = 0;
+    int stepsOffBy2Ms = 0;
     double cpuPercent = 0;
 };
 
@@ -72,7 +74,9 @@ RunFigures Play(TBlinkomat &window, int tempo, int steps)
     }
     const QList<double> sizes = Magnitudes(deviations);
     return {tempo, steps, stamps.last() / steps, Median(sizes), Percentile(sizes, 0.99),
-        LargestMagnitude(deviations), LargestMagnitude(offsets), Median(offsets), 100 * cpu / wall};
+        LargestMagnitude(deviations), LargestMagnitude(offsets), Median(offsets),
+        int(std::count_if(offsets.begin(), offsets.end(), [](double o) { return std::abs(o) > 2.0; })),
+        100 * cpu / wall};
 }
 
 // One tick's work without the clock: the window's own tick handler, step and synchronous repaint.
@@ -111,14 +115,15 @@ int main(int argc, char *argv[])
         qPrintable(QGuiApplication::platformName()), MachineNote());
     std::printf(
         "| tempo | steps | nominal ms | mean ms | error %% | median dev ms | p99 dev ms | largest dev ms "
-        "| drift ms | median offset ms | CPU %% of a core "
-        "|\n|---|---|---|---|---|---|---|---|---|---|---|\n");
+        "| drift ms | median offset ms | steps off by > 2 ms | CPU %% of a core |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const auto &[tempo, steps] : {std::pair {1, 1000}, std::pair {10, 200}, std::pair {50, 20}}) {
         const RunFigures f = Play(window, tempo, steps);
         const double nominal = TestPeriod(tempo);
-        std::printf("| %d | %d | %.0f | %.3f | %+.3f | %.3f | %.3f | %.3f | %.3f | %.3f | %.2f |\n", f.tempo,
-            f.steps, nominal, f.meanPeriod, 100 * (f.meanPeriod - nominal) / nominal, f.medianDeviation,
-            f.p99Deviation, f.largestDeviation, f.drift, f.medianOffset, f.cpuPercent);
+        std::printf("| %d | %d | %.0f | %.3f | %+.3f | %.3f | %.3f | %.3f | %.3f | %+.3f | %d | %.2f |\n",
+            f.tempo, f.steps, nominal, f.meanPeriod, 100 * (f.meanPeriod - nominal) / nominal,
+            f.medianDeviation, f.p99Deviation, f.largestDeviation, f.drift, f.medianOffset, f.stepsOffBy2Ms,
+            f.cpuPercent);
         std::fflush(stdout);
     }
 

@@ -2,6 +2,8 @@
 
 #include "ProgramMemory.h"
 
+#include <algorithm>
+
 void StartTestRun()
 {
     TestRunning = true;
@@ -28,4 +30,13 @@ void StopTestRun()
 int TestPeriod(int tempo)
 {
     return tempo * 20;
+}
+
+int StepWaitMs(std::int64_t remainingNs)
+{
+    constexpr std::int64_t NsPerMs = 1'000'000;
+    // The system wakes us late by its timer slack (0.1 % of the wait) and the event
+    // loop's rounding up to whole milliseconds; asking that much earlier lands on time.
+    const std::int64_t lateness = remainingNs / 1000 + NsPerMs / 2;
+    return static_cast<int>(std::max<std::int64_t>(0, (remainingNs - lateness + NsPerMs / 2) / NsPerMs));
 }

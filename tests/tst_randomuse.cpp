@@ -122,8 +122,8 @@ class TestRandomUse : public QObject
         auto *timer = Find<QTimer>("LightTimer");
         if (timer->isActive() != TestRunning)
             return "timer does not follow the mode";
-        if (TestRunning && timer->interval() != TestPeriod(Find<QScrollBar>("TempoSlider")->value()))
-            return "timer period does not follow the tempo";
+        if (TestRunning && timer->remainingTime() > TestPeriod(Find<QScrollBar>("TempoSlider")->value()))
+            return "the next step is further away than one period of the tempo";
         if (Find<QToolButton>("StartTestButton")->isEnabled() != editing
             || Find<QToolButton>("StopTestButton")->isEnabled() == editing)
             return "Start and Stop do not follow the mode";

@@ -20,6 +20,16 @@ void SetTempo(int steps, Qt::Key key)
         QTest::keyClick(slider, key);
 }
 
+// The next step is a whole period away, give or take the early wake-up asked for.
+bool NextStepInOnePeriod(int period)
+{
+    const int remaining = Find<QTimer>("LightTimer")->remainingTime();
+    if (remaining > period - 10 && remaining <= period)
+        return true;
+    qWarning("next step in %d ms, not one period of %d ms", remaining, period);
+    return false;
+}
+
 void Click(const char *button)
 {
     QTest::mouseClick(Find<QToolButton>(button), Qt::LeftButton);
@@ -75,7 +85,7 @@ private slots:
         for (const char *item : {"Laden1", "Speichern1", "Speichernals1", "Beenden1", "Hilfe2", "ber1"})
             QVERIFY2(Find<QAction>(item)->isEnabled(), item);
         QVERIFY(Find<QTimer>("LightTimer")->isActive());
-        QCOMPARE(Find<QTimer>("LightTimer")->interval(), 200);
+        QVERIFY(NextStepInOnePeriod(200));
 
         Click("StopTestButton");
         QVERIFY(!TestRunning);
@@ -123,27 +133,22 @@ private slots:
 
     void tempoChangeRestartsThePeriodDuringARun()
     {
-        auto *timer = Find<QTimer>("LightTimer");
         Click("StartTestButton");
-        QCOMPARE(timer->interval(), 200);
+        QVERIFY(NextStepInOnePeriod(200));
         QTest::qWait(120);
+        // The period under way is dropped: the next step is a whole new period away.
         SetTempo(1, Qt::Key_End);
-        QCOMPARE(timer->interval(), 1000);
-        // The period under way was dropped: the next step is a whole new period away.
-        QVERIFY2(timer->remainingTime() > 900, qPrintable(QString::number(timer->remainingTime())));
+        QVERIFY(NextStepInOnePeriod(1000));
         SetTempo(40, Qt::Key_Left);
-        QCOMPARE(timer->interval(), 200);
+        QVERIFY(NextStepInOnePeriod(200));
     }
 
     void tempoChangeInEditModeWaitsForTheNextStart()
     {
-        auto *timer = Find<QTimer>("LightTimer");
-        const int before = timer->interval();
         SetTempo(1, Qt::Key_End);
-        QVERIFY(!timer->isActive());
-        QCOMPARE(timer->interval(), before);
+        QVERIFY(!Find<QTimer>("LightTimer")->isActive());
         Click("StartTestButton");
-        QCOMPARE(timer->interval(), 1000);
+        QVERIFY(NextStepInOnePeriod(1000));
     }
 
     void restartBeginsAtCellZero()

@@ -105,6 +105,24 @@ private slots:
         QFETCH(int, period);
         QCOMPARE(TestPeriod(tempo), period);
     }
+
+    void waitEndsEarlyByTheSystemsLateness_data()
+    {
+        QTest::addColumn<qint64>("remainingNs");
+        QTest::addColumn<int>("waitMs");
+        QTest::newRow("fastest tempo") << qint64(20'000'000) << 19;
+        QTest::newRow("start tempo") << qint64(200'000'000) << 199;
+        QTest::newRow("slowest tempo") << qint64(1'000'000'000) << 999;
+        QTest::newRow("due now") << qint64(0) << 0;
+        QTest::newRow("under a millisecond") << qint64(400'000) << 0;
+        QTest::newRow("odd remainder") << qint64(7'600'000) << 7;
+    }
+    void waitEndsEarlyByTheSystemsLateness()
+    {
+        QFETCH(qint64, remainingNs);
+        QFETCH(int, waitMs);
+        QCOMPARE(StepWaitMs(remainingNs), waitMs);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTestRun)
