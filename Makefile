@@ -47,8 +47,11 @@ fuzz: deps-checks
 	@cmake --build build-fuzz
 	@for target in fuzz_cellnumber fuzz_programfile; do \
 	  mkdir -p fuzz-corpus/$$target; \
-	  build-fuzz/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -max_len=8192 -print_final_stats=1 \
-	    fuzz-corpus/$$target 2>&1 | grep -E '^(Done|stat::number_of_executed_units)|ERROR|SUMMARY' || exit 1; \
+	  if ! build-fuzz/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
+	         fuzz-corpus/$$target >build-fuzz/$$target.log 2>&1; then \
+	    tail -n 40 build-fuzz/$$target.log; echo "$$target: FAILED"; exit 1; \
+	  fi; \
+	  echo "$$target: $$(grep -E '^Done' build-fuzz/$$target.log)"; \
 	done
 
 lint: deps-checks build
