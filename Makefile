@@ -47,7 +47,7 @@ fuzz: deps-checks
 	@cmake --build build-fuzz
 	@for target in fuzz_cellnumber fuzz_programfile; do \
 	  mkdir -p fuzz-corpus/$$target; \
-	  if ! build-fuzz/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
+	  if ! build-fuzz/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -max_len=8192 -artifact_prefix=build-fuzz/ \
 	         fuzz-corpus/$$target >build-fuzz/$$target.log 2>&1; then \
 	    tail -n 40 build-fuzz/$$target.log; echo "$$target: FAILED"; exit 1; \
 	  fi; \
