@@ -109,7 +109,7 @@ QAction *AddItem(QMenu *menu, const char *name, const QString &text)
     return action;
 }
 
-// Files from other tools end in any case of ".epr"; only a bare name gets ours.
+// A name that already ends in ".epr", in any case, is kept; any other gets ".EPR".
 QString WithProgramSuffix(const QString &name)
 {
     return name.endsWith(u".epr"_s, Qt::CaseInsensitive) ? name : name + u".EPR"_s;
