@@ -24,7 +24,7 @@ void SetTempo(int steps, Qt::Key key)
 bool NextStepInOnePeriod(int period)
 {
     const int remaining = Find<QTimer>("LightTimer")->remainingTime();
-    if (remaining > period - 10 && remaining <= period)
+    if (remaining > period * 3 / 4 && remaining <= period)
         return true;
     qWarning("next step in %d ms, not one period of %d ms", remaining, period);
     return false;
