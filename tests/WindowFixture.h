@@ -17,6 +17,9 @@
 
 inline constexpr std::array<int, 5> LedLefts {40, 75, 110, 145, 180};
 inline constexpr int LedTop = 34;
+// The bit boxes D0 to D5, in bit order.
+inline constexpr const char *BitBoxNames[]
+    = {"D0CheckBox", "D1CheckBox", "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox"};
 
 inline void PrepareOnce()
 {

@@ -42,8 +42,7 @@ void EnterCell(int cell)
 QString CheckedBits()
 {
     QString bits;
-    for (const char *name :
-        {"D0CheckBox", "D1CheckBox", "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox"})
+    for (const char *name : BitBoxNames)
         bits += Find<QCheckBox>(name)->isChecked() ? u'1' : u'0';
     return bits;
 }

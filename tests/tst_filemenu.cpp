@@ -1,3 +1,4 @@
+#include "FileFixture.h"
 #include "WindowFixture.h"
 
 #include "ProgramMemory.h"
@@ -16,9 +17,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -61,24 +59,6 @@ void AnswerFileDialog(const QString &dialogName, const QString &folder, const QS
 void Trigger(const char *item)
 {
     Find<QAction>(item)->trigger();
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ImageBytes()
-{
-    return QByteArray(reinterpret_cast<const char *>(EpromImage.data()), ImageSize);
 }
 
 } // namespace
@@ -139,7 +119,7 @@ private slots:
         bytes[0] = char(0xD5); // D0, D2, D4, D6, D7
         bytes[300] = 0x21;
         const QString path = PathOf("lauf.EPR");
-        WriteAll(path, bytes);
+        WriteBytes(path, bytes);
         SelectBank(3);
         SelectCell(7);
         window->UpdateControls();
@@ -194,7 +174,7 @@ private slots:
     void dialogListsProgramFilesInAnyCase()
     {
         for (const char *name : {"a.EPR", "b.epr", "c.Epr", "d.txt", "eprom"})
-            WriteAll(PathOf(name), "x");
+            WriteBytes(PathOf(name), "x");
         QStringList listed;
         QString filter;
         OnModal("OpenDialog1", [&](QWidget *widget) {
@@ -267,7 +247,7 @@ private slots:
         QFETCH(QString, written);
         const QByteArray old(ImageSize, '\x7F');
         if (!existing.isEmpty())
-            WriteAll(PathOf(existing), old);
+            WriteBytes(PathOf(existing), old);
         PatternAt(0, 0) = 0x05;
         SeenBox question;
         if (!existing.isEmpty())
@@ -309,21 +289,16 @@ private slots:
     {
         const QString path = PathOf("voll.EPR");
         const QByteArray old(ImageSize, '\x42');
-        WriteAll(path, old);
+        WriteBytes(path, old);
         ProgramFileName = path;
         window->UpdateControls();
         SeenBox error;
         AnswerBox("FileNameBox", nullptr);
         AnswerBox("ErrorBox", &error);
-        rlimit saved {};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        auto handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit full = saved;
-        full.rlim_cur = 100;
-        setrlimit(RLIMIT_FSIZE, &full);
-        Trigger("Speichern1");
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, handler);
+        {
+            const FileSizeLimit limit(100);
+            Trigger("Speichern1");
+        }
         QCOMPARE(error.text, QString("Datei %1 kann nicht geschrieben werden.").arg(path));
         QCOMPARE(ReadAll(path), old);
     }
@@ -376,7 +351,7 @@ private slots:
     void loadDuringARunKeepsItGoing()
     {
         // A short file: bank 0 only, each cell lighting the first LED.
-        WriteAll(PathOf("lauf.EPR"), QByteArray(CellCount, 0x01));
+        WriteBytes(PathOf("lauf.EPR"), QByteArray(CellCount, 0x01));
         auto *tempo = Find<QScrollBar>("TempoSlider");
         tempo->setFocus();
         QTest::keyClick(tempo, Qt::Key_Home);

@@ -1,3 +1,4 @@
+#include "FileFixture.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
 
@@ -7,37 +8,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-QByteArray ImageBytes()
-{
-    return QByteArray(reinterpret_cast<const char *>(EpromImage.data()), ImageSize);
-}
 
 // Every byte different from its neighbours, D6 and D7 included.
 void FillImageWithNoise(unsigned seed)
 {
     for (int i = 0; i < ImageSize; ++i)
         EpromImage[i] = static_cast<Pattern>((i * 131 + seed * 7 + (i >> 8)) & 0xFF);
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QString ErrorOf(void (*operation)(const QString &), const QString &name)
@@ -49,29 +30,6 @@ QString ErrorOf(void (*operation)(const QString &), const QString &name)
     }
     return {};
 }
-
-// Lowers this process's file size limit, so the next write runs out of room.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit saved {};
-    void (*previousHandler)(int) = nullptr;
-};
 
 } // namespace
 

@@ -26,8 +26,10 @@ class TestRandomUse : public QObject
 
     std::array<QCheckBox *, 6> BitBoxes() const
     {
-        return {Find<QCheckBox>("D0CheckBox"), Find<QCheckBox>("D1CheckBox"), Find<QCheckBox>("D2CheckBox"),
-            Find<QCheckBox>("D3CheckBox"), Find<QCheckBox>("D4CheckBox"), Find<QCheckBox>("D5CheckBox")};
+        std::array<QCheckBox *, 6> boxes {};
+        for (int bit = 0; bit < 6; ++bit)
+            boxes[bit] = Find<QCheckBox>(BitBoxNames[bit]);
+        return boxes;
     }
 
     QString RandomText()

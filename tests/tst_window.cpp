@@ -31,8 +31,7 @@ private slots:
         QCOMPARE(window->frameGeometry().size(), QSize(280, 363));
         QCOMPARE(Find<QLabel>("BankLabel")->text(), QString("Speicherbank 0"));
         QCOMPARE(Find<QLineEdit>("AddressEdit")->text(), QString("0"));
-        for (const char *name :
-            {"D0CheckBox", "D1CheckBox", "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox"}) {
+        for (const char *name : BitBoxNames) {
             QVERIFY2(!Find<QCheckBox>(name)->isChecked(), name);
             QVERIFY2(Find<QCheckBox>(name)->isEnabled(), name);
         }
