@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QTranslator>
 
+#include <csignal>
+
 QString ApplicationTitle(const QString &executablePath)
 {
     const QString name = QFileInfo(executablePath).completeBaseName();
@@ -19,6 +21,9 @@ void PrepareApplication(QApplication &application)
 {
     // The pictures live in a static library, whose resources are not registered by themselves.
     Q_INIT_RESOURCE(resources);
+    // A write past the file-size limit then fails with an error the save reports,
+    // instead of killing the editor with the image in memory.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication::setApplicationName(ApplicationTitle(QCoreApplication::applicationFilePath()));
     QCoreApplication::setApplicationVersion(QStringLiteral(LICHTORGEL_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("local.zazezoderazavezuro.Lichtorgel"));

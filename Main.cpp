@@ -526,8 +526,10 @@ void TBlinkomat::Laden1Click()
     QFileDialog *dialog = ProgramDialog(OpenDialog1, "OpenDialog1", QFileDialog::AcceptOpen);
     if (!RunFileDialog(dialog))
         return;
-    ProgramFileName = dialog->selectedFiles().first();
-    ReadProgramFile(ProgramFileName);
+    const QString chosen = dialog->selectedFiles().first();
+    ReadProgramFile(chosen);
+    // Only a file that was read becomes the one "Speichern" writes to.
+    ProgramFileName = chosen;
     SelectBank(0);
     UpdateControls();
 }

@@ -17,5 +17,6 @@ public:
 // tail as it was. On any error the image is unchanged.
 void ReadProgramFile(const QString &name);
 
-// Replaces the file only once the whole image is safely on disk.
+// Saves the image under the name, which stays the same file: its owner, group, mode,
+// links and attributes are kept. A save that fails leaves the old content whole.
 void WriteProgramFile(const QString &name);

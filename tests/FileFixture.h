@@ -29,14 +29,17 @@ inline void WriteBytes(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// Lowers this process's file size limit, so the next write runs out of room.
+// Lowers this process's file size limit, so the next write runs out of room. The
+// signal the kernel then sends is ignored here, unless the test is whether the
+// program ignores it itself.
 class FileSizeLimit
 {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
+    enum Signal { IgnoreSignal, LeaveSignalToProgram };
+    explicit FileSizeLimit(rlim_t bytes, Signal signal = IgnoreSignal)
     {
         getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        previousHandler = signal == IgnoreSignal ? std::signal(SIGXFSZ, SIG_IGN) : SIG_ERR;
         rlimit lowered = saved;
         lowered.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &lowered);
@@ -44,7 +47,8 @@ public:
     ~FileSizeLimit()
     {
         setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
+        if (previousHandler != SIG_ERR)
+            std::signal(SIGXFSZ, previousHandler);
     }
     FileSizeLimit(const FileSizeLimit &) = delete;
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;

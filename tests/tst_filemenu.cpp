@@ -193,27 +193,36 @@ private slots:
         QCOMPARE(listed, (QStringList {"a.EPR", "b.epr", "c.Epr"}));
     }
 
-    void missingFileGivesTheOpenErrorAndBecomesCurrent()
+    void failedLoadKeepsTheCurrentFile()
     {
-        PatternAt(2, 5) = 0x08;
-        SelectBank(2);
-        SelectCell(5);
-        window->UpdateControls();
-        const QByteArray image = ImageBytes();
+        QByteArray bytes(ImageSize, '\0');
+        bytes[0] = 0x01;
+        const QString current = PathOf("lauf.EPR");
+        WriteBytes(current, bytes);
+        Load("lauf.EPR");
+        QTest::mouseClick(Find<QCheckBox>("D2CheckBox"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>("UpButton"), Qt::LeftButton);
+        const QByteArray edited = ImageBytes();
+
         SeenBox error;
         Load("fehlt.EPR", &error);
-        const QString path = PathOf("fehlt.EPR");
+        const QString missing = PathOf("fehlt.EPR");
         QVERIFY(error.seen);
-        QCOMPARE(error.text, QString("Datei %1 kann nicht geöffnet werden.").arg(path));
+        QCOMPARE(error.text, QString("Datei %1 kann nicht geöffnet werden.").arg(missing));
         QCOMPARE(error.caption, QCoreApplication::applicationName());
         QCOMPARE(error.icon, QMessageBox::Critical);
         QCOMPARE(error.buttons, QMessageBox::Ok);
-        QCOMPARE(ImageBytes(), image);
-        QCOMPARE(CurrentBank, 2);
-        QCOMPARE(CurrentCell, 5);
-        QCOMPARE(ProgramFileName, path);
-        // No refresh ran after the error, so the menu keeps its old state.
-        QVERIFY(!Find<QAction>("Speichern1")->isEnabled());
+        QCOMPARE(ImageBytes(), edited);
+        QCOMPARE(CurrentCell, 1);
+        QCOMPARE(ProgramFileName, current);
+
+        // "Speichern" still writes the edits to the file they came from.
+        SeenBox shown;
+        AnswerBox("FileNameBox", &shown);
+        Trigger("Speichern1");
+        QCOMPARE(shown.text, current);
+        QCOMPARE(ReadAll(current), edited);
+        QVERIFY(!QFile::exists(missing));
     }
 
     void suffixAndReplaceRules_data()
@@ -296,7 +305,8 @@ private slots:
         AnswerBox("FileNameBox", nullptr);
         AnswerBox("ErrorBox", &error);
         {
-            const FileSizeLimit limit(100);
+            // Left to the program: were the kernel's signal not ignored, it would end the editor here.
+            const FileSizeLimit limit(100, FileSizeLimit::LeaveSignalToProgram);
             Trigger("Speichern1");
         }
         QCOMPARE(error.text, QString("Datei %1 kann nicht geschrieben werden.").arg(path));

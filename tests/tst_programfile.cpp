@@ -1,8 +1,10 @@
 #include "FileFixture.h"
+#include "SaveSituations.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,6 +13,8 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -29,6 +33,150 @@ QString ErrorOf(void (*operation)(const QString &), const QString &name)
         return error.message();
     }
     return {};
+}
+
+// Who saves, as the kernel sees it.
+struct Identity
+{
+    uid_t uid;
+    gid_t gid;
+};
+
+Identity IdentityOf(Saver saver)
+{
+    const bool root = ::geteuid() == 0;
+    switch (saver) {
+    case Saver::Unprivileged:
+        return root ? Identity {OtherUser, OtherUser} : Identity {::geteuid(), ::getegid()};
+    case Saver::OtherInSharedGroup:
+        return {OtherUser, SharedGroup};
+    case Saver::Self:
+    case Saver::Root:
+        break;
+    }
+    return {::geteuid(), ::getegid()};
+}
+
+const QString CreateError = u"kann nicht erstellt werden"_s;
+const QString WriteError = u"kann nicht geschrieben werden"_s;
+
+const std::vector<SaveSituation> &SaveSituations()
+{
+    static const std::vector<SaveSituation> situations {
+        {"set-uid file of a user, saved by root", Saver::Root, true,
+            [](Stage &stage) {
+                stage.File("prog.epr", stage.oldImage, 04755, OwnerUser, OwnerUser);
+                return Scene {stage.Path("prog.epr"), {}, {stage.Rewritten("prog.epr")}};
+            }},
+        {"another user's link in a sticky shared folder", Saver::Root, true,
+            [](Stage &stage) {
+                stage.Folder("mine", 0700);
+                stage.File("mine/lauf.epr", stage.oldImage);
+                stage.Folder("tmp", 01777, FolderOwner, FolderOwner);
+                stage.Link("tmp/lauf.epr", stage.Path("mine/lauf.epr"), OwnerUser);
+                return Scene {stage.Path("tmp/lauf.epr"), CreateError,
+                    {stage.Unchanged("mine/lauf.epr"), stage.Unchanged("tmp/lauf.epr")}};
+            }},
+        {"own link in a sticky shared folder", Saver::Root, true,
+            [](Stage &stage) {
+                stage.Folder("mine", 0700);
+                stage.File("mine/lauf.epr", stage.oldImage);
+                stage.Folder("tmp", 01777, FolderOwner, FolderOwner);
+                stage.Link("tmp/lauf.epr", stage.Path("mine/lauf.epr"));
+                return Scene {stage.Path("tmp/lauf.epr"), {},
+                    {stage.Rewritten("mine/lauf.epr"), stage.Unchanged("tmp/lauf.epr")}};
+            }},
+        {"dangling link", Saver::Self, false,
+            [](Stage &stage) {
+                stage.Link("lauf.epr", u"ziel.epr"_s);
+                return Scene {stage.Path("lauf.epr"), {},
+                    {stage.Unchanged("lauf.epr"), stage.Created("ziel.epr", 0600)}};
+            }},
+        {"read-only file of a normal user", Saver::Unprivileged, false,
+            [](Stage &stage) {
+                const Identity user = IdentityOf(Saver::Unprivileged);
+                stage.Folder("home", 0755, user.uid, user.gid);
+                stage.File("home/lauf.epr", stage.oldImage, 0444, user.uid, user.gid);
+                return Scene {stage.Path("home/lauf.epr"), CreateError, {stage.Unchanged("home/lauf.epr")}};
+            }},
+        {"hard-linked file", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                stage.HardLink("zwilling.epr", "lauf.epr");
+                return Scene {stage.Path("lauf.epr"), {},
+                    {stage.Rewritten("lauf.epr"), stage.Rewritten("zwilling.epr")}};
+            }},
+        {"group-writable file of another user", Saver::OtherInSharedGroup, true,
+            [](Stage &stage) {
+                stage.Folder("projekt", 0777);
+                stage.File("projekt/lauf.epr", stage.oldImage, 0664, OwnerUser, SharedGroup);
+                return Scene {stage.Path("projekt/lauf.epr"), {}, {stage.Rewritten("projekt/lauf.epr")}};
+            }},
+        {"writable file in a read-only folder", Saver::Unprivileged, false,
+            [](Stage &stage) {
+                const Identity user = IdentityOf(Saver::Unprivileged);
+                stage.Folder("fest", 0755, user.uid, user.gid);
+                stage.File("fest/lauf.epr", stage.oldImage, 0644, user.uid, user.gid);
+                ::chmod(QFile::encodeName(stage.Path("fest")).constData(), 0555);
+                stage.OnCleanup([folder = stage.Path("fest")] {
+                    ::chmod(QFile::encodeName(folder).constData(), 0755);
+                });
+                return Scene {stage.Path("fest/lauf.epr"), {}, {stage.Rewritten("fest/lauf.epr")}};
+            }},
+        {"name of 250 bytes", Saver::Self, false,
+            [](Stage &stage) {
+                const QString name = QString(246, u'l') + u".EPR"_s;
+                stage.File(name, stage.oldImage);
+                return Scene {stage.Path(name), {}, {stage.Rewritten(name)}};
+            }},
+        {"extended attribute", Saver::Self, false,
+            [](Stage &stage) {
+                const QByteArray path = QFile::encodeName(stage.File("lauf.epr", stage.oldImage));
+                if (::setxattr(path.constData(), "user.note", "bank 3", 6, 0) != 0)
+                    return Skipped("this file system keeps no user attributes");
+                return Scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+            }},
+        {"full disk, in place, full-size old file", Saver::Root, true,
+            [](Stage &stage) {
+                if (!stage.FullDisk("voll", [](Stage &disk) {
+                        disk.File("voll/lauf.epr", disk.oldImage);
+                        disk.HardLink("voll/zwilling.epr", "voll/lauf.epr");
+                    }))
+                    return Skipped("no tmpfs can be mounted here");
+                return Scene {stage.Path("voll/lauf.epr"), {}, {stage.Rewritten("voll/lauf.epr")}};
+            }},
+        {"full disk, in place, empty old file", Saver::Root, true,
+            [](Stage &stage) {
+                if (!stage.FullDisk("voll", [](Stage &disk) {
+                        disk.File("voll/lauf.epr", {});
+                        disk.HardLink("voll/zwilling.epr", "voll/lauf.epr");
+                    }))
+                    return Skipped("no tmpfs can be mounted here");
+                return Scene {stage.Path("voll/lauf.epr"), WriteError, {stage.Unchanged("voll/lauf.epr")}};
+            }},
+        {"size limit, in place, short old file", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage.left(10));
+                stage.HardLink("zwilling.epr", "lauf.epr");
+                return Scene {stage.Path("lauf.epr"), WriteError, {stage.Unchanged("lauf.epr")}, 100};
+            }},
+        {"size limit, new file", Saver::Self, false,
+            [](Stage &stage) {
+                return Scene {stage.Path("neu.epr"), WriteError, {stage.Missing("neu.epr")}, 100};
+            }},
+    };
+    return situations;
+}
+
+// Temporary files a save left behind anywhere below the folder.
+QStringList LeftoverTemporaries(const QString &folder)
+{
+    QStringList found;
+    QDirIterator files(folder, {u".lichtorgel-*"_s}, QDir::Files | QDir::Hidden | QDir::System,
+        QDirIterator::Subdirectories);
+    while (files.hasNext())
+        found << files.next();
+    return found;
 }
 
 } // namespace
@@ -191,7 +339,7 @@ private slots:
         }
         QCOMPARE(error, QString("Datei %1 kann nicht geschrieben werden").arg(path));
         QCOMPARE(ReadAll(path), previous);
-        QCOMPARE(QDir(dir.path()).entryList({"previous.EPR*"}, QDir::Files), QStringList {"previous.EPR"});
+        QCOMPARE(QDir(dir.path()).entryList({"previous.EPR*", ".lichtorgel-*"}, QDir::Files | QDir::Hidden), QStringList {"previous.EPR"});
     }
 
     void fullFileSystemKeepsThePreviousFile()
@@ -237,6 +385,41 @@ private slots:
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(ReadAll(target), ImageBytes());
         QCOMPARE(QDir(PathOf("real")).entryList(QDir::Files), QStringList {"lauf.EPR"});
+    }
+
+    // The file a user chose stays that file, whoever saves it and however it is reached.
+    void saveKeepsTheChosenFile_data()
+    {
+        QTest::addColumn<int>("situation");
+        for (int i = 0; i < int(SaveSituations().size()); ++i)
+            QTest::newRow(SaveSituations()[i].name) << i;
+    }
+    void saveKeepsTheChosenFile()
+    {
+        QFETCH(int, situation);
+        const SaveSituation &chosen = SaveSituations()[situation];
+        if (chosen.needsRoot && ::geteuid() != 0)
+            QSKIP("needs root, to save as a second user or to mount a small file system");
+        FillImageWithNoise(20 + situation);
+        QTemporaryDir root;
+        QVERIFY(QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        Stage stage(root.path(), ImageBytes());
+        const Scene scene = chosen.build(stage);
+        if (!scene.skip.isEmpty())
+            QSKIP(qPrintable(scene.skip));
+
+        QString error;
+        {
+            const Identity saver = IdentityOf(chosen.saver);
+            const ActingAs acting(saver.uid, saver.gid);
+            const FileSizeLimit limit(scene.sizeLimit);
+            error = ErrorOf(WriteProgramFile, scene.chosen);
+        }
+        QCOMPARE(error, scene.error.isEmpty() ? QString() : u"Datei %1 %2"_s.arg(scene.chosen, scene.error));
+        for (const FileState &expected : scene.expected)
+            QCOMPARE(StateOf(expected.path).Describe(), expected.Describe());
+        QCOMPARE(LeftoverTemporaries(root.path()), QStringList());
     }
 
     void killedSaveLeavesOneWholeImage()

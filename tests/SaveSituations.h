@@ -1,0 +1,233 @@
+#pragma once
+
+// The situations a save meets on a shared machine: who owns the chosen file, what
+// links to it, what the folder allows. Each builds its files in a folder of its own
+// and says what must be true once the save is done.
+
+#include "FileFixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <functional>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+// Numeric ids need no entry in the user database: the kernel knows no more.
+inline constexpr uid_t OwnerUser = 65534; // whose files the others save
+inline constexpr uid_t OtherUser = 65533; // a second, unprivileged user who saves
+inline constexpr gid_t SharedGroup = 65532; // a group both of them are in
+inline constexpr uid_t FolderOwner = 1; // owns the shared folder, is neither of them
+
+enum class Saver {
+    Self, // whoever runs the test
+    Root,
+    Unprivileged, // the test's own user, or OtherUser when the test runs as root
+    OtherInSharedGroup,
+};
+
+// Everything about a file that a save must keep, and its content.
+struct FileState
+{
+    QString path;
+    QByteArray content;
+    mode_t mode = 0; // type and permissions as lstat sees them; 0: there is no such file
+    uid_t owner = 0;
+    gid_t group = 0;
+    nlink_t links = 0;
+    QByteArray note; // the user.note attribute
+
+    FileState() = default;
+    FileState(const QString &path, const QByteArray &content, mode_t mode, uid_t owner, gid_t group, nlink_t links)
+        : path(path)
+        , content(content)
+        , mode(mode)
+        , owner(owner)
+        , group(group)
+        , links(links)
+    { }
+
+    QString Describe() const
+    {
+        if (mode == 0)
+            return path + QStringLiteral(": missing");
+        const QByteArray digest = QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex().left(8);
+        return QStringLiteral("%1: mode %2 owner %3:%4 links %5 note '%6' content %7 (%8 bytes)")
+            .arg(path)
+            .arg(mode, 0, 8)
+            .arg(owner)
+            .arg(group)
+            .arg(links)
+            .arg(QString::fromUtf8(note), QString::fromLatin1(digest))
+            .arg(content.size());
+    }
+};
+
+inline FileState StateOf(const QString &path)
+{
+    FileState state;
+    state.path = path;
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &info) != 0)
+        return state;
+    // A link's own content is where it points.
+    state.content = S_ISLNK(info.st_mode) ? QFile::encodeName(QFile::symLinkTarget(path)) : ReadAll(path);
+    state.mode = info.st_mode;
+    state.owner = info.st_uid;
+    state.group = info.st_gid;
+    state.links = info.st_nlink;
+    char note[64];
+    const ssize_t length = ::getxattr(name.constData(), "user.note", note, sizeof note);
+    if (length > 0)
+        state.note = QByteArray(note, length);
+    return state;
+}
+
+// Sets the effective user and group for the length of a save, and back to root after it.
+class ActingAs
+{
+public:
+    ActingAs(uid_t uid, gid_t gid)
+        : switched(::geteuid() == 0 && uid != 0)
+    {
+        if (switched && (::setegid(gid) != 0 || ::seteuid(uid) != 0))
+            qFatal("cannot act as %u:%u", unsigned(uid), unsigned(gid));
+    }
+    ~ActingAs()
+    {
+        if (switched && (::seteuid(0) != 0 || ::setegid(0) != 0))
+            qFatal("cannot return to root");
+    }
+    ActingAs(const ActingAs &) = delete;
+    ActingAs &operator=(const ActingAs &) = delete;
+
+private:
+    bool switched;
+};
+
+// What one situation leaves for the save, and what the save must leave behind.
+struct Scene
+{
+    Scene() = default;
+    Scene(const QString &chosen, const QString &error, std::vector<FileState> expected,
+        rlim_t sizeLimit = RLIM_INFINITY)
+        : chosen(chosen)
+        , error(error)
+        , expected(std::move(expected))
+        , sizeLimit(sizeLimit)
+    { }
+
+    QString chosen;
+    QString error; // the start of the expected error text, "" for a save that works
+    std::vector<FileState> expected;
+    rlim_t sizeLimit = RLIM_INFINITY;
+    QString skip; // why this machine cannot stage the situation
+};
+
+inline Scene Skipped(const char *why)
+{
+    Scene skipped;
+    skipped.skip = QString::fromUtf8(why);
+    return skipped;
+}
+
+// A folder for one situation, with the means to build its files and to undo what
+// the folder's own removal could not (mounts, folders that refuse deletion).
+class Stage
+{
+public:
+    Stage(const QString &root, const QByteArray &newImage)
+        : newImage(newImage)
+        , root(root)
+    { }
+    ~Stage()
+    {
+        for (auto undo = undos.rbegin(); undo != undos.rend(); ++undo)
+            (*undo)();
+    }
+    Stage(const Stage &) = delete;
+    Stage &operator=(const Stage &) = delete;
+
+    const QByteArray newImage;
+    const QByteArray oldImage = QByteArray(ImageSize, '\x5A');
+
+    QString Path(const QString &name) const { return QDir(root).filePath(name); }
+
+    QString Folder(const QString &name, mode_t mode, uid_t owner = ::geteuid(), gid_t group = ::getegid())
+    {
+        QDir(root).mkpath(name);
+        Own(name, mode, owner, group);
+        return Path(name);
+    }
+    QString File(const QString &name, const QByteArray &content, mode_t mode = 0644, uid_t owner = ::geteuid(),
+        gid_t group = ::getegid())
+    {
+        WriteBytes(Path(name), content);
+        Own(name, mode, owner, group);
+        return Path(name);
+    }
+    void Link(const QString &name, const QString &target, uid_t owner = ::geteuid())
+    {
+        const QByteArray link = QFile::encodeName(Path(name));
+        if (::symlink(QFile::encodeName(target).constData(), link.constData()) != 0
+            || ::lchown(link.constData(), owner, gid_t(-1)) != 0)
+            qWarning("cannot make the link %s", link.constData());
+    }
+    void HardLink(const QString &name, const QString &existing)
+    {
+        ::link(QFile::encodeName(Path(existing)).constData(), QFile::encodeName(Path(name)).constData());
+    }
+    // A small file system that is full to the last block; false where none can be mounted.
+    bool FullDisk(const QString &name, const std::function<void(Stage &)> &before)
+    {
+        const QByteArray where = QFile::encodeName(Folder(name, 0755));
+        if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=64k") != 0)
+            return false;
+        undos.push_back([where] { ::umount(where.constData()); });
+        before(*this);
+        QFile filler(Path(name + QStringLiteral("/filler")));
+        filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        while (filler.write(QByteArray(512, 'f')) == 512) { }
+        return true;
+    }
+    void OnCleanup(std::function<void()> undo) { undos.push_back(std::move(undo)); }
+
+    FileState Unchanged(const QString &name) const { return StateOf(Path(name)); }
+    FileState Rewritten(const QString &name) const
+    {
+        FileState state = StateOf(Path(name));
+        state.content = newImage;
+        return state;
+    }
+    FileState Created(const QString &name, mode_t mode) const
+    {
+        return {Path(name), newImage, S_IFREG | mode, ::geteuid(), ::getegid(), 1};
+    }
+    FileState Missing(const QString &name) const { return {Path(name), {}, 0, 0, 0, 0}; }
+
+private:
+    void Own(const QString &name, mode_t mode, uid_t owner, gid_t group)
+    {
+        const QByteArray path = QFile::encodeName(Path(name));
+        // Ownership first: a change of owner would clear set-id bits given before it.
+        if ((::geteuid() == 0 && ::chown(path.constData(), owner, group) != 0) || ::chmod(path.constData(), mode) != 0)
+            qWarning("cannot set up %s", path.constData());
+    }
+
+    QString root;
+    std::vector<std::function<void()>> undos;
+};
+
+struct SaveSituation
+{
+    const char *name;
+    Saver saver;
+    bool needsRoot;
+    std::function<Scene(Stage &)> build;
+};
