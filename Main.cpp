@@ -1,17 +1,23 @@
 #include "Main.h"
 
+#include "BoxCaption.h"
 #include "CellNumber.h"
 #include "ErrorBox.h"
+#include "GroupFrame.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
 #include "TestRun.h"
+#include "UserGuide.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -21,7 +27,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QUrl>
 #include <QToolButton>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -39,6 +47,9 @@ constexpr QSize LedSize(16, 16);
 constexpr QRect LedRow(QPoint(LedLefts.front(), LedTop),
     QPoint(LedLefts.back() + LedSize.width() - 1, LedTop + LedSize.height() - 1));
 const QString ProgramFilter = u"EPROM-Programme (*.epr)"_s;
+
+// Set on the window once it has been on screen, from when on its size is the user's.
+constexpr char FirstExposeSeen[] = "firstExposeSeen";
 
 // When the run's next step is due. Steps are due at start + n × period, so a late
 // wake-up delays one step and never the ones after it.
@@ -70,6 +81,19 @@ QScrollBar *PlaceSlider(QWidget *parent, const char *name, QRect geometry, int m
     slider->setFocusPolicy(Qt::StrongFocus);
     slider->setInvertedControls(false);
     return slider;
+}
+
+// Page Up and Page Down go the way of the arrow keys, as on a classic horizontal
+// scroll bar: Page Up is a page to the left, toward the lower value.
+bool PageKeyPress(QScrollBar *slider, const QKeyEvent *key)
+{
+    if (key->key() == Qt::Key_PageUp)
+        slider->triggerAction(QAbstractSlider::SliderPageStepSub);
+    else if (key->key() == Qt::Key_PageDown)
+        slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    else
+        return false;
+    return true;
 }
 
 // Each picture comes drawn twice, so it stays crisp at a pixel ratio of 2.
@@ -122,16 +146,54 @@ bool ConfirmReplace(QWidget *parent, const QString &name)
         QMessageBox::Yes | QMessageBox::No, parent);
     question.setObjectName(u"ReplaceBox"_s);
     question.setDefaultButton(QMessageBox::No);
+    FitCaption(question);
     return question.exec() == QMessageBox::Yes;
+}
+
+// What a dialog keeps of its last choice, like a common dialog's file name.
+constexpr char LastChoice[] = "lastChoice";
+
+// The first time in the working folder with an empty name field; after a choice, in
+// that file's folder with its name typed.
+void PrepareFileDialog(QFileDialog *dialog)
+{
+    dialog->setNameFilter(ProgramFilter);
+    const QFileInfo chosen(dialog->property(LastChoice).toString());
+    dialog->setDirectory(chosen.fileName().isEmpty() ? QDir::currentPath() : chosen.absolutePath());
+    if (auto *field = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s))
+        field->setText(chosen.fileName());
+}
+
+// The name field's completion list is a window of its own, and it may still be on its
+// way (the folder it lists loads in the background) when a typed name closes the
+// dialog. It lets go of its field while the dialog is closed, so that it cannot appear
+// behind the dialog's back and eat the next click.
+void ReleaseCompleters(QFileDialog *dialog)
+{
+    for (auto *field : dialog->findChildren<QLineEdit *>()) {
+        if (QCompleter *completer = field->completer()) {
+            completer->popup()->hide();
+            completer->setWidget(nullptr);
+        }
+    }
+}
+
+void RestoreCompleters(QFileDialog *dialog)
+{
+    for (auto *field : dialog->findChildren<QLineEdit *>())
+        if (QCompleter *completer = field->completer(); completer && completer->widget() != field)
+            completer->setWidget(field);
 }
 
 bool RunFileDialog(QFileDialog *dialog)
 {
-    dialog->setNameFilter(ProgramFilter);
-    const QStringList previous = dialog->selectedFiles();
-    if (!previous.isEmpty())
-        dialog->selectFile(previous.first());
-    return dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    PrepareFileDialog(dialog);
+    RestoreCompleters(dialog);
+    const bool accepted = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    ReleaseCompleters(dialog);
+    if (accepted)
+        dialog->setProperty(LastChoice, dialog->selectedFiles().first());
+    return accepted;
 }
 
 } // namespace
@@ -154,6 +216,8 @@ void TBlinkomat::CreateControls()
 {
     setObjectName(u"Blinkomat"_s);
     setWindowTitle(u"Zazezoderazavezuro-Zevirivud"_s);
+    // What task bars and minimized windows show: the application's title.
+    setWindowIconText(QCoreApplication::applicationName());
     move(WindowPosition);
     resize(WindowSize);
 
@@ -169,6 +233,8 @@ void TBlinkomat::CreateControls()
     CreateMenu();
     CreateBitsFrame();
     CreateTestFrame();
+    for (QGroupBox *frame : {GroupBox1, GroupBox2, GroupBox3, GroupBox4})
+        frame->installEventFilter(this);
     LightTimer = new QTimer(this);
     LightTimer->setObjectName(u"LightTimer"_s);
     LightTimer->setTimerType(Qt::PreciseTimer);
@@ -198,6 +264,7 @@ void TBlinkomat::CreateAddressFrame()
     GroupBox2 = Place<QGroupBox>(centralWidget(), "GroupBox2", {8, 64, 257, 73});
     GroupBox2->setTitle(u"Adresse im EPROM"_s);
     BankSlider = PlaceSlider(GroupBox2, "BankSlider", {8, 16, 145, 17}, 0, BankCount - 1);
+    BankSlider->installEventFilter(this);
     BankSlider->setToolTip(u"Hier wird die Speicherbank gewählt. Die Lichtorgel kann die Speicherbänke 0 "
                            "bis 9 ansprechen, eventuell auch alle 16."_s);
     BankSlider->setAccessibleName(u"Speicherbank"_s);
@@ -209,9 +276,11 @@ void TBlinkomat::CreateAddressFrame()
     AddressEdit->setAccessibleName(u"Programmzelle"_s);
     UpButton = Place<QPushButton>(GroupBox2, "UpButton", {96, 40, 25, 17});
     UpButton->setText(u"+"_s);
+    UpButton->setAutoDefault(true); // Return and Enter click it when it has the focus
     UpButton->setToolTip(u"Erhöht den Wert der Programmzelle um 1."_s);
     DownButton = Place<QPushButton>(GroupBox2, "DownButton", {128, 40, 25, 17});
     DownButton->setText(u"-"_s);
+    DownButton->setAutoDefault(true);
     DownButton->setToolTip(u"Verringert den Wert der Programmzelle um 1"_s);
     Label2 = PlaceLabel(GroupBox2, "Label2", {160, 40}, u"Programmzelle"_s);
 }
@@ -258,6 +327,7 @@ void TBlinkomat::CreateTestFrame()
     StartTestButton->setToolTip(u"Startet einen Testablauf des Lichtorgelprogramms"_s);
     StartTestButton->setAccessibleName(u"Start"_s);
     TempoSlider = PlaceSlider(GroupBox4, "TempoSlider", {64, 19, 113, 17}, MinTempo, MaxTempo);
+    TempoSlider->installEventFilter(this);
     TempoSlider->setToolTip(u"Stellt das Tempo für das Lichtorgelprogramm ein."_s);
     TempoSlider->setAccessibleName(u"Tempo"_s);
     Label3 = PlaceLabel(GroupBox4, "Label3", {184, 20}, u"Tempo"_s);
@@ -316,16 +386,43 @@ void TBlinkomat::BindEvents()
 
 void TBlinkomat::showEvent(QShowEvent *event)
 {
-    // The outer size counts the frame, which is known only once the window exists.
-    resize(WindowSize - (frameGeometry().size() - size()));
+    // The outer size counts the frame, which a window manager adds once the window is on
+    // screen: the size is set when it first appears, and the user's after that.
+    if (!windowHandle()->property(FirstExposeSeen).toBool())
+        windowHandle()->installEventFilter(this);
     QMainWindow::showEvent(event);
 }
 
 bool TBlinkomat::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == centralWidget() && event->type() == QEvent::Paint)
-        FormPaint();
+    switch (event->type()) {
+    case QEvent::Paint:
+        if (watched == centralWidget())
+            FormPaint();
+        if (auto *frame = qobject_cast<QGroupBox *>(watched)) {
+            PaintGroupFrame(frame);
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        if (watched == BankSlider || watched == TempoSlider)
+            return PageKeyPress(static_cast<QScrollBar *>(watched), static_cast<QKeyEvent *>(event));
+        break;
+    case QEvent::Expose:
+        if (watched == windowHandle() && windowHandle()->isExposed())
+            FitOuterSize();
+        break;
+    default:
+        break;
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TBlinkomat::FitOuterSize()
+{
+    windowHandle()->removeEventFilter(this);
+    windowHandle()->setProperty(FirstExposeSeen, true);
+    resize(WindowSize - (frameGeometry().size() - size()));
 }
 
 std::array<QCheckBox *, 6> TBlinkomat::BitBoxes() const
@@ -500,19 +597,25 @@ void TBlinkomat::ber1Click()
         "Von den Entwicklern von Zazezoderazavezuro-Zevirivud."_s.arg(QCoreApplication::applicationVersion()),
         QMessageBox::Ok);
     box.setObjectName(u"AboutBox"_s);
+    FitCaption(box);
     box.setIconPixmap(QApplication::windowIcon().pixmap(32, 32));
     box.exec();
 }
 
 void TBlinkomat::Hilfe2Click()
 {
+    // The address is a link that the desktop's browser opens.
+    const QString guide = QUrl::fromLocalFile(UserGuidePath()).toString(QUrl::FullyEncoded);
     QMessageBox box(QMessageBox::Information, u"Information"_s,
-        u"Eine WinHelp-Datei existiert zu diesem Programm\n"
-        "nicht. Bitte auf die Popup-Hilfstexte achten!\n"
-        "Weitere Hilfe zu dem Themenkomplex 5-Kanal-Lichtorgel unter:\n"
-        "file://" LICHTORGEL_README ""_s,
+        u"Eine WinHelp-Datei existiert zu diesem Programm<br>"
+        "nicht. Bitte auf die Popup-Hilfstexte achten!<br>"
+        "Weitere Hilfe zu dem Themenkomplex 5-Kanal-Lichtorgel unter:<br>"
+        "<a href=\"%1\">%2</a>"_s.arg(guide, guide.toHtmlEscaped()),
         QMessageBox::Ok);
     box.setObjectName(u"HelpBox"_s);
+    box.setTextFormat(Qt::RichText);
+    box.setTextInteractionFlags(Qt::TextBrowserInteraction);
+    FitCaption(box);
     box.exec();
 }
 
@@ -553,6 +656,7 @@ void TBlinkomat::Speichernals1Click(QObject *Sender)
     QMessageBox shownName(
         QMessageBox::NoIcon, QCoreApplication::applicationName(), ProgramFileName, QMessageBox::Ok);
     shownName.setObjectName(u"FileNameBox"_s);
+    FitCaption(shownName);
     shownName.exec();
     WriteProgramFile(ProgramFileName);
     UpdateControls();

@@ -100,6 +100,7 @@ private:
     void CreateMenu();
     QFileDialog *ProgramDialog(QFileDialog *&dialog, const char *name, QFileDialog::AcceptMode mode);
     void BindEvents();
+    void FitOuterSize();
     template<typename Sender, typename Signal>
     void Bind(Sender *sender, Signal signal, void (TBlinkomat::*handler)());
 

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <ranges>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -148,8 +149,8 @@ public:
     { }
     ~Stage()
     {
-        for (auto undo = undos.rbegin(); undo != undos.rend(); ++undo)
-            (*undo)();
+        for (const auto &undo : std::ranges::reverse_view(undos))
+            undo();
     }
     Stage(const Stage &) = delete;
     Stage &operator=(const Stage &) = delete;

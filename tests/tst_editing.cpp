@@ -136,10 +136,15 @@ private slots:
         QTest::addColumn<int>("cell");
         QTest::addColumn<bool>("upEnabled");
         QTest::addColumn<bool>("downEnabled");
-        QTest::newRow("+ from 254") << 254 << true << 255 << false << true;
-        QTest::newRow("- from 1") << 1 << false << 0 << true << false;
-        QTest::newRow("+ inside") << 100 << true << 101 << true << true;
-        QTest::newRow("- inside") << 100 << false << 99 << true << true;
+        QTest::addColumn<int>("key"); // 0: a mouse click; else the key pressed on the focused button
+        QTest::newRow("+ from 254") << 254 << true << 255 << false << true << 0;
+        QTest::newRow("- from 1") << 1 << false << 0 << true << false << 0;
+        QTest::newRow("+ inside") << 100 << true << 101 << true << true << 0;
+        QTest::newRow("- inside") << 100 << false << 99 << true << true << 0;
+        QTest::newRow("Space on +") << 100 << true << 101 << true << true << int(Qt::Key_Space);
+        QTest::newRow("Return on +") << 100 << true << 101 << true << true << int(Qt::Key_Return);
+        QTest::newRow("Enter on +") << 100 << true << 101 << true << true << int(Qt::Key_Enter);
+        QTest::newRow("Return on -") << 100 << false << 99 << true << true << int(Qt::Key_Return);
     }
     void stepButtonsFollowTheEnds()
     {
@@ -148,10 +153,17 @@ private slots:
         QFETCH(int, cell);
         QFETCH(bool, upEnabled);
         QFETCH(bool, downEnabled);
+        QFETCH(int, key);
         EnterCell(from);
         auto *plus = Find<QPushButton>("UpButton");
         auto *minus = Find<QPushButton>("DownButton");
-        QTest::mouseClick(up ? plus : minus, Qt::LeftButton);
+        QPushButton *pressed = up ? plus : minus;
+        if (key == 0) {
+            QTest::mouseClick(pressed, Qt::LeftButton);
+        } else {
+            pressed->setFocus();
+            QTest::keyClick(pressed, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        }
         QCOMPARE(CurrentCell, cell);
         QCOMPARE(Find<QLineEdit>("AddressEdit")->text(), QString::number(cell));
         QCOMPARE(plus->isEnabled(), upEnabled);

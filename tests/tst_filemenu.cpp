@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 
@@ -225,6 +228,106 @@ private slots:
         QVERIFY(!QFile::exists(missing));
     }
 
+    // Like a common dialog's kept name: first the working folder and no name, then the last choice.
+    void dialogOpensAtItsLastChoice_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("chosen"); // typed in the dialog before, "" for no choice yet
+        QTest::addColumn<bool>("cancelledSince");
+        QTest::newRow("load, first time") << "Laden1"
+                                          << "OpenDialog1"
+                                          << "" << false;
+        QTest::newRow("load, cancelled before") << "Laden1"
+                                                << "OpenDialog1"
+                                                << "" << true;
+        QTest::newRow("load, after a choice") << "Laden1"
+                                              << "OpenDialog1"
+                                              << "lauf.EPR" << false;
+        QTest::newRow("load, after a choice and a cancel") << "Laden1"
+                                                           << "OpenDialog1"
+                                                           << "lauf.EPR" << true;
+        QTest::newRow("save as, first time") << "Speichernals1"
+                                             << "SaveDialog1"
+                                             << "" << false;
+        QTest::newRow("save as, after a choice") << "Speichernals1"
+                                                 << "SaveDialog1"
+                                                 << "demo" << false;
+    }
+    void dialogOpensAtItsLastChoice()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, dialog);
+        QFETCH(QString, chosen);
+        QFETCH(bool, cancelledSince);
+        QTemporaryDir working;
+        const QString startedIn = QDir::currentPath();
+        QDir::setCurrent(working.path());
+        WriteBytes(PathOf("lauf.EPR"), QByteArray(ImageSize, '\0'));
+        if (!chosen.isEmpty() && dialog == "OpenDialog1")
+            Load(chosen);
+        if (!chosen.isEmpty() && dialog == "SaveDialog1")
+            SaveAs(chosen);
+        if (cancelledSince) {
+            AnswerFileDialog(dialog, folder->path(), {});
+            Trigger(qPrintable(item));
+        }
+
+        QString openedIn, typed = "<not opened>";
+        OnModal(dialog, [&](QWidget *widget) {
+            openedIn = qobject_cast<QFileDialog *>(widget)->directory().absolutePath();
+            typed = widget->findChild<QLineEdit *>("fileNameEdit")->text();
+            QTest::keyClick(widget, Qt::Key_Escape);
+        });
+        Trigger(qPrintable(item));
+        QDir::setCurrent(startedIn);
+        QCOMPARE(openedIn, chosen.isEmpty() ? QDir(working.path()).absolutePath() : folder->path());
+        QCOMPARE(typed, chosen);
+    }
+
+    // A name typed fast and taken at once leaves no completion list behind to eat the next click.
+    void noWindowOfTheDialogStaysOpen()
+    {
+        WriteBytes(PathOf("short.epr"), QByteArray(ImageSize, '\x01'));
+        WriteBytes(PathOf("shorter.epr"), QByteArray(ImageSize, '\x02'));
+        OnModal("OpenDialog1", [this](QWidget *widget) {
+            // Should Return not close the dialog, it is closed after a while, and the test fails.
+            QTimer::singleShot(3000, widget, [widget] { qobject_cast<QDialog *>(widget)->reject(); });
+            auto *field = widget->findChild<QLineEdit *>("fileNameEdit");
+            QGuiApplication::clipboard()->setText(PathOf("short.epr"));
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        Trigger("Laden1");
+        QCOMPARE(ProgramFileName, PathOf("short.epr"));
+        QStringList shown;
+        for (int wait = 0; wait < 20; ++wait) {
+            QTest::qWait(25); // the folder the list shows loads in the background
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (widget->isVisible() && widget != window)
+                    shown << QString::fromLatin1(widget->metaObject()->className());
+        }
+        QCOMPARE(shown, QStringList());
+        // The first click after the dialog acts.
+        QTest::mouseClick(Find<QToolButton>("StartTestButton"), Qt::LeftButton);
+        QVERIFY(TestRunning);
+    }
+
+    void boxesAreWideEnoughForTheirCaption()
+    {
+        ProgramFileName = PathOf("a.EPR");
+        window->UpdateControls();
+        int width = 0, captionWidth = 0;
+        OnModal("FileNameBox", [&](QWidget *box) {
+            width = box->width();
+            captionWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        Trigger("Speichern1");
+        // Room for the caption and a title bar's buttons beside it.
+        QVERIFY2(width >= captionWidth + 60, qPrintable(QString("%1 < %2 + 60").arg(width).arg(captionWidth)));
+    }
+
     void suffixAndReplaceRules_data()
     {
         QTest::addColumn<QString>("typed");
@@ -313,7 +416,7 @@ private slots:
         QCOMPARE(ReadAll(path), old);
     }
 
-    void helpBoxPointsAtTheReadme()
+    void helpBoxLinksToTheUserGuide()
     {
         SeenBox help;
         AnswerBox("HelpBox", &help);
@@ -321,12 +424,15 @@ private slots:
         QCOMPARE(help.caption, QString("Information"));
         QCOMPARE(help.icon, QMessageBox::Information);
         QCOMPARE(help.buttons, QMessageBox::Ok);
-        const QStringList lines = help.text.split('\n');
+        const QStringList lines = QTextDocumentFragment::fromHtml(help.text).toPlainText().split('\n');
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines[0], QString("Eine WinHelp-Datei existiert zu diesem Programm"));
         QCOMPARE(lines[1], QString("nicht. Bitte auf die Popup-Hilfstexte achten!"));
         QCOMPARE(lines[2], QString("Weitere Hilfe zu dem Themenkomplex 5-Kanal-Lichtorgel unter:"));
-        QVERIFY2(lines[3].endsWith("/README.md"), qPrintable(lines[3]));
+        const QUrl address(lines[3]);
+        QVERIFY2(address.isLocalFile() && QFileInfo(address.toLocalFile()).isFile(), qPrintable(lines[3]));
+        QVERIFY(ReadAll(address.toLocalFile()).contains("<html lang=\"de\">"));
+        QVERIFY2(help.text.contains(QString("<a href=\"%1\">").arg(lines[3])), qPrintable(help.text));
     }
 
     void aboutBoxNamesTheProgram()

@@ -172,6 +172,92 @@ private slots:
         QCOMPARE(slider->value(), maximum);
     }
 
+    // Like the arrow keys, Page Up goes left toward the lower value and Page Down right.
+    void scrollBarKeysMoveTheValue_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("value");
+        for (const char *name : {"BankSlider", "TempoSlider"}) {
+            const QByteArray row(name);
+            QTest::newRow(row + " Left") << name << 5 << int(Qt::Key_Left) << 4;
+            QTest::newRow(row + " Right") << name << 5 << int(Qt::Key_Right) << 6;
+            QTest::newRow(row + " Page Up") << name << 5 << int(Qt::Key_PageUp) << 4;
+            QTest::newRow(row + " Page Down") << name << 5 << int(Qt::Key_PageDown) << 6;
+        }
+        QTest::newRow("BankSlider Home") << "BankSlider" << 5 << int(Qt::Key_Home) << 0;
+        QTest::newRow("BankSlider End") << "BankSlider" << 5 << int(Qt::Key_End) << 15;
+        QTest::newRow("TempoSlider Home") << "TempoSlider" << 5 << int(Qt::Key_Home) << 1;
+        QTest::newRow("TempoSlider End") << "TempoSlider" << 5 << int(Qt::Key_End) << 50;
+    }
+    void scrollBarKeysMoveTheValue()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, value);
+        auto *slider = Find<QScrollBar>(qPrintable(name));
+        slider->setValue(from);
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key(key));
+        QCOMPARE(slider->value(), value);
+    }
+
+    void sizeIsSetOnceAndThenTheUsers()
+    {
+        window->resize(400, 420);
+        window->hide();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->size(), QSize(400, 420));
+    }
+
+    void taskBarShowsTheApplicationTitle()
+    {
+        QCOMPARE(window->windowIconText(), QCoreApplication::applicationName());
+    }
+
+    // Each frame's lines, read from the screen, enclose the controls placed in it.
+    void framesEncloseTheirControls_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4"})
+            QTest::newRow(name) << name;
+    }
+    void framesEncloseTheirControls()
+    {
+        QFETCH(QString, name);
+        auto *frame = Find<QGroupBox>(qPrintable(name));
+        const QImage shot = frame->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        const QColor ground = shot.pixelColor(QPoint(frame->width() / 2, frame->height() - 4) * ratio);
+        const auto differs = [&](int x, int y) { return shot.pixelColor(QPoint(x, y) * ratio) != ground; };
+        // Walk in from the right edge's middle and down the column near the right edge.
+        const int column = frame->width() - 4;
+        int top = 0;
+        while (top < frame->height() && !differs(column, top))
+            ++top;
+        int bottom = frame->height() - 1;
+        while (bottom > top && !differs(column, bottom))
+            --bottom;
+        int left = 0;
+        while (left < frame->width() && !differs(left, (top + bottom) / 2))
+            ++left;
+        QVERIFY2(top < bottom, "no frame line found");
+        // The caption interrupts the top line at the left.
+        QVERIFY(!differs(8 + 1, top) || !differs(8 + 2, top));
+        const QRect inside(QPoint(left + 1, top + 1), QPoint(frame->width() - 2, bottom - 1));
+        for (QWidget *control : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(inside.contains(control->geometry()),
+                qPrintable(QString("%1 at %2,%3 outside the lines %4..%5")
+                               .arg(control->objectName())
+                               .arg(control->x())
+                               .arg(control->y())
+                               .arg(top)
+                               .arg(bottom)));
+    }
+
     void tabWalksTheControlsInOrder()
     {
         const QStringList expected {"BankSlider", "AddressEdit", "UpButton", "D0CheckBox", "D1CheckBox",

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The German user guide as it lies for the running program: installed beside its
+// folder (share/lichtorgel), or, for a program in the build folder, the one that the
+// build links to in the source tree. Found from the executable, so an installed tree
+// works from any prefix and after being moved.
+QString UserGuidePath();
