@@ -28,6 +28,9 @@ void PrepareApplication(QApplication &application)
     QCoreApplication::setApplicationVersion(QStringLiteral(LICHTORGEL_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("local.zazezoderazavezuro.Lichtorgel"));
 
+    // The program speaks German, so its numbers and dates are German too, whatever the
+    // session's locale.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     auto *translator = new QTranslator(&application);
     if (translator->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -3,6 +3,7 @@
 #include "BoxCaption.h"
 #include "CellNumber.h"
 #include "ErrorBox.h"
+#include "GermanFileFormats.h"
 #include "GroupFrame.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
@@ -252,6 +253,7 @@ QFileDialog *TBlinkomat::ProgramDialog(QFileDialog *&dialog, const char *name, Q
     dialog->setAcceptMode(mode);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setSizeGripEnabled(true);
+    dialog->setProxyModel(new TGermanFileFormats(dialog));
     if (mode == QFileDialog::AcceptOpen)
         dialog->setFileMode(QFileDialog::AnyFile); // a missing file is reported when it fails to open
     else
@@ -629,12 +631,21 @@ void TBlinkomat::Laden1Click()
     QFileDialog *dialog = ProgramDialog(OpenDialog1, "OpenDialog1", QFileDialog::AcceptOpen);
     if (!RunFileDialog(dialog))
         return;
-    const QString chosen = dialog->selectedFiles().first();
-    ReadProgramFile(chosen);
+    LoadProgram(dialog->selectedFiles().first());
+}
+
+void TBlinkomat::LoadProgram(const QString &name)
+{
+    ReadProgramFile(name);
     // Only a file that was read becomes the one "Speichern" writes to.
-    ProgramFileName = chosen;
+    ProgramFileName = name;
     SelectBank(0);
     UpdateControls();
+}
+
+void TBlinkomat::LoadFromCommandLine(const QString &name)
+{
+    RunGuarded([this, &name] { LoadProgram(QFileInfo(name).absoluteFilePath()); });
 }
 
 bool TBlinkomat::ChooseSaveName()

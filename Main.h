@@ -29,6 +29,8 @@ public:
     ~TBlinkomat() override;
 
     void UpdateControls();
+    // Loads a program file named at start, as "Laden..." loads a chosen one.
+    void LoadFromCommandLine(const QString &name);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -109,6 +111,7 @@ private:
     void StartLightTimer();
     void WaitForNextStep();
     bool ChooseSaveName();
+    void LoadProgram(const QString &name);
 };
 
 // The one window; repaints go through it.

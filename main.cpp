@@ -1,13 +1,38 @@
-#include "Main.h"
 #include "Application.h"
+#include "CommandLine.h"
+#include "GraphicalSession.h"
+#include "Main.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <optional>
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
-    PrepareApplication(application);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Help, version and wrong options need no window, and no display either.
+    const StartupRequest request = ReadCommandLine(arguments);
+    if (request.exitCode)
+        return *request.exitCode;
+    if (!GraphicalSessionNamed(arguments))
+        return 1;
+
+    std::optional<QApplication> application;
+    {
+        const GraphicalSessionGuard guard(QFileInfo(arguments.first()).fileName());
+        application.emplace(argc, argv);
+    }
+    PrepareApplication(*application);
     TBlinkomat window;
     window.show();
-    return application.exec();
+    if (!request.file.isEmpty()) {
+        // Once the window is up, so that an error box stands in front of it.
+        const QString file = request.file;
+        QTimer::singleShot(0, &window, [&window, file] { window.LoadFromCommandLine(file); });
+    }
+    return application->exec();
 }

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QToolButton>
+#include <QTreeView>
 #include <QUrl>
 
 namespace {
@@ -311,6 +312,28 @@ private slots:
         // The first click after the dialog acts.
         QTest::mouseClick(Find<QToolButton>("StartTestButton"), Qt::LeftButton);
         QVERIFY(TestRunning);
+    }
+
+    void fileDialogShowsGermanSizesAndDates()
+    {
+        WriteBytes(PathOf("gross.EPR"), QByteArray(1536, '\0'));
+        const QDateTime modified(QDate(2026, 3, 9), QTime(14, 5));
+        QFile file(PathOf("gross.EPR"));
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime));
+        file.close();
+        QString size, date;
+        OnModal("OpenDialog1", [&](QWidget *widget) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            dialog->setDirectory(folder->path());
+            auto *view = dialog->findChild<QTreeView *>("treeView");
+            QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 1);
+            size = view->model()->index(0, 1, view->rootIndex()).data().toString();
+            date = view->model()->index(0, 3, view->rootIndex()).data().toString();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        Trigger("Laden1");
+        QCOMPARE(size, QString("1,50 KiB"));
+        QCOMPARE(date, QString("09.03.26 14:05"));
     }
 
     void boxesAreWideEnoughForTheirCaption()

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the command line asks for: to end at once with an exit code (help, version,
+// a wrong option), or to start the editor, with a program file to load if one is named.
+struct StartupRequest
+{
+    std::optional<int> exitCode;
+    QString file;
+};
+
+// Reads the arguments in German, and says on standard output or standard error what
+// a user must know. Qt's own options (-platform, -display, -style, …) are let through
+// for the application object. Needs no application object and no display.
+StartupRequest ReadCommandLine(const QStringList &arguments);
