@@ -351,6 +351,40 @@ private slots:
         QVERIFY2(width >= captionWidth + 60, qPrintable(QString("%1 < %2 + 60").arg(width).arg(captionWidth)));
     }
 
+    // A file named on the command line loads as "Laden..." loads it.
+    void fileNamedAtStartIsLoaded_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("readable") << "lauf.EPR" << true;
+        QTest::newRow("missing") << "fehlt.EPR" << false;
+    }
+    void fileNamedAtStartIsLoaded()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, readable);
+        QByteArray bytes(ImageSize, '\0');
+        bytes[0] = 0x11;
+        WriteBytes(PathOf("lauf.EPR"), bytes);
+        const QString startedIn = QDir::currentPath();
+        QDir::setCurrent(folder->path()); // named relative to the working folder
+        SeenBox error;
+        AnswerBox("ErrorBox", &error);
+        window->LoadFromCommandLine(name);
+        QDir::setCurrent(startedIn);
+        QCOMPARE(error.seen, !readable);
+        if (!readable) {
+            QCOMPARE(error.text, QString("Datei %1 kann nicht geöffnet werden.").arg(PathOf(name)));
+            QCOMPARE(ProgramFileName, QString());
+            QCOMPARE(ImageBytes(), QByteArray(ImageSize, '\0'));
+            return;
+        }
+        QCOMPARE(ProgramFileName, PathOf(name));
+        QCOMPARE(ImageBytes(), bytes);
+        QVERIFY(Find<QAction>("Speichern1")->isEnabled());
+        QCOMPARE(LedRow(), QString("*...*"));
+    }
+
     void suffixAndReplaceRules_data()
     {
         QTest::addColumn<QString>("typed");

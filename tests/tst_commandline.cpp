@@ -1,0 +1,81 @@
+// The real program started with arguments: what it prints, where, and how it ends,
+// with a display of the offscreen kind and with none at all.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answersWithoutAWindow_data()
+    {
+        QTest::addColumn<QString>("display"); // offscreen, none, or an X display to try
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode"); // -1: the editor starts and keeps running
+        QTest::addColumn<QString>("stream");
+        QTest::addColumn<QString>("firstLine");
+        const QString usage = "Aufruf: lichtorgel [Optionen] [DATEI.epr]";
+        const QString version = "lichtorgel (Zazezoderazavezuro-Zevirivud) 1.0.0";
+        QTest::newRow("--help") << "offscreen" << QStringList {"--help"} << 0 << "out" << usage;
+        QTest::newRow("-h, no display") << "none" << QStringList {"-h"} << 0 << "out" << usage;
+        QTest::newRow("--version, no display") << "none" << QStringList {"--version"} << 0 << "out" << version;
+        QTest::newRow("-v") << "offscreen" << QStringList {"-v"} << 0 << "out" << version;
+        QTest::newRow("unknown option") << "offscreen" << QStringList {"--blinken"} << 2 << "err"
+                                        << "lichtorgel: unbekannte Option „--blinken“";
+        QTest::newRow("unknown letter, no display")
+            << "none" << QStringList {"-q", "lauf.epr"} << 2 << "err" << "lichtorgel: unbekannte Option „-q“";
+        QTest::newRow("no display") << "none" << QStringList {} << 1 << "err"
+                                    << "lichtorgel: braucht eine grafische Arbeitsfläche, doch DISPLAY und "
+                                       "WAYLAND_DISPLAY sind leer.";
+        QTest::newRow("display not reachable")
+            << ":1999" << QStringList {} << 1 << "err"
+            << "lichtorgel: braucht eine grafische Arbeitsfläche, doch die Anzeige „:1999“ (DISPLAY) ist nicht "
+               "erreichbar.";
+        QTest::newRow("two files") << "offscreen" << QStringList {"/nonexistent/a.epr", "b.epr"} << -1 << "err"
+                                   << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
+    }
+    void answersWithoutAWindow()
+    {
+        QFETCH(QString, display);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, stream);
+        QFETCH(QString, firstLine);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        if (display == "offscreen")
+            environment.insert("QT_QPA_PLATFORM", "offscreen");
+        else if (display != "none")
+            environment.insert("DISPLAY", display);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(LICHTORGEL_PROGRAM, arguments);
+        QVERIFY(program.waitForStarted());
+        const bool ended = program.waitForFinished(exitCode < 0 ? 3000 : 30000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        const QString &said = stream == "out" ? out : err;
+        QCOMPARE(said.section('\n', 0, 0), firstLine);
+        if (exitCode < 0) {
+            QVERIFY2(!ended, qPrintable(err));
+            return;
+        }
+        QVERIFY(ended);
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), exitCode);
+        QCOMPARE(stream == "out" ? err : out, QString());
+        if (exitCode == 1)
+            QCOMPARE(err.count('\n'), 1); // one clear line, and nothing of Qt's
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
