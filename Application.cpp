@@ -40,5 +40,7 @@ void PrepareApplication(QApplication &application)
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     // For the whole program, so menus, tooltips and boxes match the window.
     QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/lichtorgel.xpm")));
+    QIcon icon(QStringLiteral(":/lichtorgel.xpm"));
+    icon.addFile(QStringLiteral(":/lichtorgel@2x.xpm")); // for a pixel ratio of 2
+    QApplication::setWindowIcon(icon);
 }

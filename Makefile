@@ -1,11 +1,12 @@
 # Front door: every target first makes sure the Debian packages are there.
 BUILD ?= build
+RELEASE ?= build-release
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 SOURCES = $(shell git ls-files '*.cpp')
 
-.PHONY: all deps deps-checks configure build run test bench install \
-        sanitize fuzz lint check-install checks clean
+.PHONY: all deps deps-checks configure build run test bench release install package \
+        sanitize fuzz lint check-install check-package checks clean
 
 all: build
 
@@ -30,8 +31,20 @@ test: build
 bench: configure
 	@cmake --build $(BUILD) --target bench
 
-install: build
-	@cmake --install $(BUILD)
+# The program alone, as it is installed and packaged: a release build in a folder of its
+# own, without Qt Test and the test programs, stripped on install.
+release: deps
+	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake --build $(RELEASE)
+
+install: release
+	@cmake --install $(RELEASE) --strip
+
+# The Debian package lichtorgel_<version>_<arch>.deb, in the release build folder.
+package: release
+	@cd $(RELEASE) && cpack -G DEB >/dev/null
+	@ls $(RELEASE)/lichtorgel_*.deb
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps-checks
@@ -63,11 +76,16 @@ lint: deps-checks build
 	  -I model -I . $(SOURCES)
 	@echo "cppcheck: clean"
 
-check-install: deps-checks build
-	@scripts/check-install $(BUILD)
+check-install: deps-checks release
+	@scripts/check-install $(RELEASE)
+
+# Builds the package, checks it with lintian, installs it, tries the installed program
+# and removes it again.
+check-package: deps-checks package
+	@scripts/check-package $(RELEASE)
 
 # Everything CI runs beyond the tests.
-checks: sanitize fuzz lint check-install
+checks: sanitize fuzz lint check-install check-package
 
 clean:
-	@rm -rf $(BUILD) build-sanitize build-fuzz
+	@rm -rf $(BUILD) $(RELEASE) build-sanitize build-fuzz
