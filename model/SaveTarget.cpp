@@ -80,17 +80,22 @@ bool FindOnDisk(SaveTarget &target, const QByteArray &name)
 
 std::optional<SaveTarget> OpenSaveTarget(const QByteArray &name)
 {
-    struct stat link {};
-    if (::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode) && !MayFollowLink(name, link))
-        return std::nullopt;
-
     // Non-blocking, so that a FIFO without a reader cannot hang the editor.
     constexpr int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
     SaveTarget target;
-    target.file = Descriptor(::open(name.constData(), flags));
+    // A link is never followed unseen: the first open refuses one, which is then checked.
+    target.file = Descriptor(::open(name.constData(), flags | O_NOFOLLOW));
+    int followed = O_NOFOLLOW;
+    if (!target.file.valid() && errno == ELOOP) {
+        struct stat link {};
+        if (::lstat(name.constData(), &link) != 0 || !S_ISLNK(link.st_mode) || !MayFollowLink(name, link))
+            return std::nullopt;
+        followed = 0;
+        target.file = Descriptor(::open(name.constData(), flags));
+    }
     if (!target.file.valid() && errno == ENOENT) {
         // Missing, or a dangling link: create what the name points to, as a plain create would.
-        target.file = Descriptor(::open(name.constData(), flags | O_CREAT, 0666));
+        target.file = Descriptor(::open(name.constData(), flags | followed | O_CREAT, 0666));
         target.created = target.file.valid();
     }
     if (!target.file.valid() || ::fstat(target.file.get(), &target.info) != 0 || !S_ISREG(target.info.st_mode))

@@ -476,8 +476,16 @@ private slots:
     void helpBoxLinksToTheUserGuide()
     {
         SeenBox help;
+        bool linkOpensOutside = false;
+        OnModal("HelpBox", [&](QWidget *box) {
+            const auto *label = box->findChild<QLabel *>("qt_msgbox_label");
+            linkOpensOutside = label->openExternalLinks()
+                && label->textInteractionFlags().testFlags(
+                    Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        });
         AnswerBox("HelpBox", &help);
         Trigger("Hilfe2");
+        QVERIFY(linkOpensOutside);
         QCOMPARE(help.caption, QString("Information"));
         QCOMPARE(help.icon, QMessageBox::Information);
         QCOMPARE(help.buttons, QMessageBox::Ok);

@@ -222,13 +222,21 @@ private slots:
     void framesEncloseTheirControls_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("points");
         for (const char *name : {"GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4"})
-            QTest::newRow(name) << name;
+            for (int points : {8, 14}) {
+                const QByteArray row = QByteArray(name) + ", " + QByteArray::number(points) + " points";
+                QTest::newRow(row.constData()) << name << points;
+            }
     }
     void framesEncloseTheirControls()
     {
         QFETCH(QString, name);
+        QFETCH(int, points);
         auto *frame = Find<QGroupBox>(qPrintable(name));
+        QFont font = frame->font();
+        font.setPointSize(points);
+        frame->setFont(font);
         const QImage shot = frame->grab().toImage();
         const qreal ratio = shot.devicePixelRatio();
         const QColor ground = shot.pixelColor(QPoint(frame->width() / 2, frame->height() - 4) * ratio);
