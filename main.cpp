@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <optional>
 
@@ -29,10 +28,8 @@ int main(int argc, char *argv[])
     PrepareApplication(*application);
     TBlinkomat window;
     window.show();
-    if (!request.file.isEmpty()) {
-        // Once the window is up, so that an error box stands in front of it.
-        const QString file = request.file;
-        QTimer::singleShot(0, &window, [&window, file] { window.LoadFromCommandLine(file); });
-    }
+    // After the window is shown, so that an error box stands in front of it.
+    if (!request.file.isEmpty())
+        window.LoadFromCommandLine(request.file);
     return application->exec();
 }

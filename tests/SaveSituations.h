@@ -12,7 +12,6 @@
 #include <QString>
 
 #include <functional>
-#include <ranges>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -149,8 +148,11 @@ public:
     { }
     ~Stage()
     {
-        for (const auto &undo : std::ranges::reverse_view(undos))
-            undo();
+        // Last made, first undone: a mount inside a folder goes before the folder.
+        while (!undos.empty()) {
+            undos.back()();
+            undos.pop_back();
+        }
     }
     Stage(const Stage &) = delete;
     Stage &operator=(const Stage &) = delete;

@@ -293,7 +293,10 @@ private slots:
         WriteBytes(PathOf("shorter.epr"), QByteArray(ImageSize, '\x02'));
         OnModal("OpenDialog1", [this](QWidget *widget) {
             // Should Return not close the dialog, it is closed after a while, and the test fails.
-            QTimer::singleShot(3000, widget, [widget] { qobject_cast<QDialog *>(widget)->reject(); });
+            auto *deadline = new QTimer(widget);
+            deadline->setSingleShot(true);
+            connect(deadline, &QTimer::timeout, widget, [widget] { qobject_cast<QDialog *>(widget)->reject(); });
+            deadline->start(3000);
             auto *field = widget->findChild<QLineEdit *>("fileNameEdit");
             QGuiApplication::clipboard()->setText(PathOf("short.epr"));
             QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
