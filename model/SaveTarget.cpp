@@ -80,23 +80,26 @@ bool FindOnDisk(SaveTarget &target, const QByteArray &name)
 
 std::optional<SaveTarget> OpenSaveTarget(const QByteArray &name)
 {
-    // Non-blocking, so that a FIFO without a reader cannot hang the editor.
-    constexpr int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    // O_CREAT as a plain create-or-truncate has it, so that the kernel's protections of
+    // files in shared folders (fs.protected_regular) apply too; non-blocking, so that a
+    // FIFO without a reader cannot hang the editor.
+    constexpr int flags = O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    constexpr mode_t newMode = 0666;
     SaveTarget target;
-    // A link is never followed unseen: the first open refuses one, which is then checked.
-    target.file = Descriptor(::open(name.constData(), flags | O_NOFOLLOW));
-    int followed = O_NOFOLLOW;
+    // A link is never followed unseen: these opens refuse one, which is then checked.
+    target.file = Descriptor(::open(name.constData(), flags | O_NOFOLLOW | O_EXCL, newMode));
+    target.created = target.file.valid();
+    if (!target.file.valid() && errno == EEXIST)
+        target.file = Descriptor(::open(name.constData(), flags | O_NOFOLLOW, newMode));
     if (!target.file.valid() && errno == ELOOP) {
         struct stat link {};
         if (::lstat(name.constData(), &link) != 0 || !S_ISLNK(link.st_mode) || !MayFollowLink(name, link))
             return std::nullopt;
-        followed = 0;
-        target.file = Descriptor(::open(name.constData(), flags));
-    }
-    if (!target.file.valid() && errno == ENOENT) {
-        // Missing, or a dangling link: create what the name points to, as a plain create would.
-        target.file = Descriptor(::open(name.constData(), flags | followed | O_CREAT, 0666));
-        target.created = target.file.valid();
+        // A dangling link: the save creates the file it names, as a plain create would.
+        struct stat pointedTo {};
+        const bool dangling = ::stat(name.constData(), &pointedTo) != 0 && errno == ENOENT;
+        target.file = Descriptor(::open(name.constData(), flags, newMode));
+        target.created = dangling && target.file.valid();
     }
     if (!target.file.valid() || ::fstat(target.file.get(), &target.info) != 0 || !S_ISREG(target.info.st_mode))
         return std::nullopt;
