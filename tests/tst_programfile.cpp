@@ -161,7 +161,7 @@ const std::vector<SaveSituation> &SaveSituations()
                 return Scene {stage.Path("lauf.epr"), WriteError, {stage.Unchanged("lauf.epr")}, 100};
             }},
         {"size limit, new file", Saver::Self, false,
-            [](Stage &stage) {
+            [](const Stage &stage) {
                 return Scene {stage.Path("neu.epr"), WriteError, {stage.Missing("neu.epr")}, 100};
             }},
     };
