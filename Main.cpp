@@ -3,6 +3,7 @@
 #include "BoxCaption.h"
 #include "CellNumber.h"
 #include "ErrorBox.h"
+#include "FileDialogs.h"
 #include "GermanFileFormats.h"
 #include "GroupFrame.h"
 #include "ProgramFile.h"
@@ -10,10 +11,8 @@
 #include "TestRun.h"
 #include "UserGuide.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCompleter>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QFileDialog>
@@ -47,7 +46,6 @@ constexpr std::array<int, 5> LedLefts {40, 75, 110, 145, 180};
 constexpr QSize LedSize(16, 16);
 constexpr QRect LedRow(QPoint(LedLefts.front(), LedTop),
     QPoint(LedLefts.back() + LedSize.width() - 1, LedTop + LedSize.height() - 1));
-const QString ProgramFilter = u"EPROM-Programme (*.epr)"_s;
 
 // Set on the window once it has been on screen, from when on its size is the user's.
 constexpr char FirstExposeSeen[] = "firstExposeSeen";
@@ -149,52 +147,6 @@ bool ConfirmReplace(QWidget *parent, const QString &name)
     question.setDefaultButton(QMessageBox::No);
     FitCaption(question);
     return question.exec() == QMessageBox::Yes;
-}
-
-// What a dialog keeps of its last choice, like a common dialog's file name.
-constexpr char LastChoice[] = "lastChoice";
-
-// The first time in the working folder with an empty name field; after a choice, in
-// that file's folder with its name typed.
-void PrepareFileDialog(QFileDialog *dialog)
-{
-    dialog->setNameFilter(ProgramFilter);
-    const QFileInfo chosen(dialog->property(LastChoice).toString());
-    dialog->setDirectory(chosen.fileName().isEmpty() ? QDir::currentPath() : chosen.absolutePath());
-    if (auto *field = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s))
-        field->setText(chosen.fileName());
-}
-
-// The name field's completion list is a window of its own, and it may still be on its
-// way (the folder it lists loads in the background) when a typed name closes the
-// dialog. It lets go of its field while the dialog is closed, so that it cannot appear
-// behind the dialog's back and eat the next click.
-void ReleaseCompleters(QFileDialog *dialog)
-{
-    for (auto *field : dialog->findChildren<QLineEdit *>()) {
-        if (QCompleter *completer = field->completer()) {
-            completer->popup()->hide();
-            completer->setWidget(nullptr);
-        }
-    }
-}
-
-void RestoreCompleters(QFileDialog *dialog)
-{
-    for (auto *field : dialog->findChildren<QLineEdit *>())
-        if (QCompleter *completer = field->completer(); completer && completer->widget() != field)
-            completer->setWidget(field);
-}
-
-bool RunFileDialog(QFileDialog *dialog)
-{
-    PrepareFileDialog(dialog);
-    RestoreCompleters(dialog);
-    const bool accepted = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
-    ReleaseCompleters(dialog);
-    if (accepted)
-        dialog->setProperty(LastChoice, dialog->selectedFiles().first());
-    return accepted;
 }
 
 } // namespace

@@ -1,0 +1,8 @@
+#pragma once
+
+class QFileDialog;
+
+// Runs one of the two program dialogs: with the program filter, opening where its last
+// choice lies (the working folder before any), and leaving nothing of itself on
+// screen once it has closed. Whether a file was chosen.
+bool RunFileDialog(QFileDialog *dialog);
