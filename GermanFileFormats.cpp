@@ -19,7 +19,7 @@ QVariant TGermanFileFormats::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole || !files || (column != SizeColumn && column != DateColumn))
         return QIdentityProxyModel::data(index, role);
     const QModelIndex source = mapToSource(index);
-    const QLocale german(QLocale::German, QLocale::Germany);
+    static const QLocale german(QLocale::German, QLocale::Germany);
     if (column == DateColumn)
         return german.toString(files->lastModified(source), QLocale::ShortFormat);
     if (files->isDir(source))

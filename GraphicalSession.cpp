@@ -1,6 +1,5 @@
 #include "GraphicalSession.h"
 
-#include <QFileInfo>
 #include <QList>
 #include <QString>
 
@@ -42,27 +41,26 @@ void HoldBack(QtMsgType type, const QMessageLogContext &context, const QString &
 
 } // namespace
 
-bool GraphicalSessionNamed(const QStringList &arguments)
+bool GraphicalSessionNamed(const QString &program, const QStringList &arguments)
 {
     const bool platformChosen = qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
         || arguments.contains(u"-platform"_s) || arguments.contains(u"--platform"_s);
     if (platformChosen || !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return true;
-    Program = QFileInfo(arguments.value(0)).fileName();
+    Program = program;
     Say(u"braucht eine grafische Arbeitsfläche, doch DISPLAY und WAYLAND_DISPLAY sind leer."_s);
     return false;
 }
 
 GraphicalSessionGuard::GraphicalSessionGuard(const QString &program)
-    : previous(qInstallMessageHandler(HoldBack))
 {
     Program = program;
-    PassedOn = previous;
+    PassedOn = qInstallMessageHandler(HoldBack);
 }
 
 GraphicalSessionGuard::~GraphicalSessionGuard()
 {
-    qInstallMessageHandler(previous);
+    qInstallMessageHandler(PassedOn);
     for (const HeldMessage &message : std::exchange(Held, {})) {
         const QByteArray category = message.category.toUtf8();
         const QMessageLogContext context(nullptr, 0, nullptr, category.constData());

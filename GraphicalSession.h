@@ -7,7 +7,7 @@
 // Whether a graphical desktop can be reached at all: when neither DISPLAY nor
 // WAYLAND_DISPLAY names one (and no platform was chosen, by QT_QPA_PLATFORM or
 // -platform), says so in one German line on standard error.
-bool GraphicalSessionNamed(const QStringList &arguments);
+bool GraphicalSessionNamed(const QString &program, const QStringList &arguments);
 
 // While it lives, a display that is named but cannot be reached ends the program with
 // one German line and exit code 1, instead of Qt's advice to reinstall and an abort.
@@ -19,7 +19,4 @@ public:
     ~GraphicalSessionGuard();
     GraphicalSessionGuard(const GraphicalSessionGuard &) = delete;
     GraphicalSessionGuard &operator=(const GraphicalSessionGuard &) = delete;
-
-private:
-    QtMessageHandler previous;
 };

@@ -17,12 +17,13 @@ int main(int argc, char *argv[])
     const StartupRequest request = ReadCommandLine(arguments);
     if (request.exitCode)
         return *request.exitCode;
-    if (!GraphicalSessionNamed(arguments))
+    const QString program = QFileInfo(arguments.first()).fileName();
+    if (!GraphicalSessionNamed(program, arguments))
         return 1;
 
     std::optional<QApplication> application;
     {
-        const GraphicalSessionGuard guard(QFileInfo(arguments.first()).fileName());
+        const GraphicalSessionGuard guard(program);
         application.emplace(argc, argv);
     }
     PrepareApplication(*application);

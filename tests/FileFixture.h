@@ -5,6 +5,7 @@
 #include "ProgramMemory.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -28,6 +29,23 @@ inline void WriteBytes(const QString &path, const QByteArray &bytes)
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
 }
+
+// Makes a folder the working folder for the length of a test, and the previous one again after it.
+class WorkingFolder
+{
+public:
+    explicit WorkingFolder(const QString &folder)
+        : previous(QDir::currentPath())
+    {
+        QDir::setCurrent(folder);
+    }
+    ~WorkingFolder() { QDir::setCurrent(previous); }
+    WorkingFolder(const WorkingFolder &) = delete;
+    WorkingFolder &operator=(const WorkingFolder &) = delete;
+
+private:
+    QString previous;
+};
 
 // Lowers this process's file size limit, so the next write runs out of room. The
 // signal the kernel then sends is ignored here, unless the test is whether the

@@ -262,8 +262,7 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(bool, cancelledSince);
         QTemporaryDir working;
-        const QString startedIn = QDir::currentPath();
-        QDir::setCurrent(working.path());
+        const WorkingFolder startedIn(working.path());
         WriteBytes(PathOf("lauf.EPR"), QByteArray(ImageSize, '\0'));
         if (!chosen.isEmpty() && dialog == "OpenDialog1")
             Load(chosen);
@@ -281,7 +280,6 @@ private slots:
             QTest::keyClick(widget, Qt::Key_Escape);
         });
         Trigger(qPrintable(item));
-        QDir::setCurrent(startedIn);
         QCOMPARE(openedIn, chosen.isEmpty() ? QDir(working.path()).absolutePath() : folder->path());
         QCOMPARE(typed, chosen);
     }
@@ -369,12 +367,10 @@ private slots:
         QByteArray bytes(ImageSize, '\0');
         bytes[0] = 0x11;
         WriteBytes(PathOf("lauf.EPR"), bytes);
-        const QString startedIn = QDir::currentPath();
-        QDir::setCurrent(folder->path()); // named relative to the working folder
+        const WorkingFolder startedIn(folder->path()); // the name is relative to it
         SeenBox error;
         AnswerBox("ErrorBox", &error);
         window->LoadFromCommandLine(name);
-        QDir::setCurrent(startedIn);
         QCOMPARE(error.seen, !readable);
         if (!readable) {
             QCOMPARE(error.text, QString("Datei %1 kann nicht geöffnet werden.").arg(PathOf(name)));
