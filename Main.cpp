@@ -600,28 +600,34 @@ void TBlinkomat::LoadFromCommandLine(const QString &name)
     RunGuarded([this, &name] { LoadProgram(QFileInfo(name).absoluteFilePath()); });
 }
 
-bool TBlinkomat::ChooseSaveName()
+std::optional<QString> TBlinkomat::ChooseSaveName()
 {
     QFileDialog *dialog = ProgramDialog(SaveDialog1, "SaveDialog1", QFileDialog::AcceptSave);
     if (!RunFileDialog(dialog))
-        return false;
+        return std::nullopt;
     const QString name = WithProgramSuffix(dialog->selectedFiles().first());
     if (QFileInfo(name).isFile() && !ConfirmReplace(this, name))
-        return false;
-    ProgramFileName = name;
-    return true;
+        return std::nullopt;
+    return name;
 }
 
+// Without a Sender, as "Speichern" calls it, the save goes to the current name.
 void TBlinkomat::Speichernals1Click(QObject *Sender)
 {
-    if (Sender && !ChooseSaveName())
-        return;
-    QMessageBox shownName(
-        QMessageBox::NoIcon, QCoreApplication::applicationName(), ProgramFileName, QMessageBox::Ok);
+    QString name = ProgramFileName;
+    if (Sender) {
+        const std::optional<QString> chosen = ChooseSaveName();
+        if (!chosen)
+            return;
+        name = *chosen;
+    }
+    QMessageBox shownName(QMessageBox::NoIcon, QCoreApplication::applicationName(), name, QMessageBox::Ok);
     shownName.setObjectName(u"FileNameBox"_s);
     FitCaption(shownName);
     shownName.exec();
-    WriteProgramFile(ProgramFileName);
+    WriteProgramFile(name);
+    // Only a file that was written becomes the one "Speichern" writes to.
+    ProgramFileName = name;
     UpdateControls();
 }
 

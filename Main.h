@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -110,7 +111,7 @@ private:
     void BitBoxClick(int bit);
     void StartLightTimer();
     void WaitForNextStep();
-    bool ChooseSaveName();
+    std::optional<QString> ChooseSaveName();
     void LoadProgram(const QString &name);
 };
 

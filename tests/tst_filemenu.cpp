@@ -453,6 +453,37 @@ private slots:
         QCOMPARE(error.text, QString("Datei %1 kann nicht erstellt werden.").arg(ProgramFileName));
     }
 
+    // Like a failed load: the name that could not be written does not become the current one.
+    void failedSaveAsKeepsTheCurrentFile_data()
+    {
+        QTest::addColumn<bool>("loadedBefore");
+        QTest::newRow("no name yet") << false;
+        QTest::newRow("a loaded file") << true;
+    }
+    void failedSaveAsKeepsTheCurrentFile()
+    {
+        QFETCH(bool, loadedBefore);
+        const QString current = loadedBefore ? PathOf("lauf.EPR") : QString();
+        if (loadedBefore) {
+            WriteBytes(current, QByteArray(ImageSize, '\x01'));
+            Load("lauf.EPR");
+        }
+        QTest::mouseClick(Find<QCheckBox>("D2CheckBox"), Qt::LeftButton);
+
+        SeenBox error;
+        AnswerBox("ErrorBox", &error);
+        SaveAs("fehlt/neu");
+        const QString failed = PathOf("fehlt/neu.EPR");
+        QCOMPARE(error.text, QString("Datei %1 kann nicht erstellt werden.").arg(failed));
+        QCOMPARE(ProgramFileName, current);
+        QCOMPARE(Find<QAction>("Speichern1")->isEnabled(), loadedBefore);
+        if (loadedBefore) {
+            AnswerBox("FileNameBox", nullptr);
+            Trigger("Speichern1");
+            QCOMPARE(ReadAll(current), ImageBytes());
+        }
+    }
+
     void failedWriteIsReportedAndKeepsTheOldFile()
     {
         const QString path = PathOf("voll.EPR");
