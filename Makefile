@@ -73,7 +73,7 @@ lint: deps-checks build
 	@echo "clang-tidy: clean"
 	@cppcheck --quiet --enable=warning,style,performance,portability --std=c++20 --language=c++ --library=qt \
 	  --error-exitcode=1 --inline-suppr --suppress=missingIncludeSystem --suppress=missingInclude \
-	  -I model -I . $(SOURCES)
+	  -I model -I window -I app $(SOURCES)
 	@echo "cppcheck: clean"
 
 check-install: deps-checks release

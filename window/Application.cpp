@@ -19,8 +19,6 @@ QString ApplicationTitle(const QString &executablePath)
 
 void PrepareApplication(QApplication &application)
 {
-    // The pictures live in a static library, whose resources are not registered by themselves.
-    Q_INIT_RESOURCE(resources);
     // A write past the file-size limit then fails with an error the save reports,
     // instead of killing the editor with the image in memory.
     std::signal(SIGXFSZ, SIG_IGN);
