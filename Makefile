@@ -4,9 +4,10 @@ RELEASE ?= build-release
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 SOURCES = $(shell git ls-files '*.cpp')
+FORMATTED = $(shell git ls-files '*.cpp' '*.h')
 
 .PHONY: all deps deps-checks configure build run test bench release install package \
-        sanitize fuzz lint check-install check-package checks clean
+        sanitize fuzz format lint check-install check-package checks clean
 
 all: build
 
@@ -67,7 +68,14 @@ fuzz: deps-checks
 	  echo "$$target: $$(grep -E '^Done' build-fuzz/$$target.log)"; \
 	done
 
+# Every C++ file as .clang-format has it.
+format: deps-checks
+	@clang-format -i $(FORMATTED)
+
 lint: deps-checks build
+	@clang-format --dry-run --Werror $(FORMATTED) 2>$(BUILD)/clang-format.log \
+	  || { grep -E 'error:' $(BUILD)/clang-format.log | head -n 20; echo "clang-format: run make format"; exit 1; }
+	@echo "clang-format: clean"
 	@run-clang-tidy-14 -quiet -p $(BUILD) -j 2 $(addprefix $(CURDIR)/,$(SOURCES)) >$(BUILD)/clang-tidy.log 2>&1 \
 	  || { grep -E 'warning:|error:' $(BUILD)/clang-tidy.log; exit 1; }
 	@echo "clang-tidy: clean"
