@@ -44,6 +44,9 @@ constexpr QSize WindowSize(280, 363);
 constexpr int LedTop = 34;
 constexpr std::array<int, 5> LedLefts {40, 75, 110, 145, 180};
 constexpr QSize LedSize(16, 16);
+// The two pictures of LEDImages.
+constexpr int LitImage = 0;
+constexpr int UnlitImage = 1;
 constexpr QRect LedRow(QPoint(LedLefts.front(), LedTop),
     QPoint(LedLefts.back() + LedSize.width() - 1, LedTop + LedSize.height() - 1));
 
@@ -426,7 +429,7 @@ void TBlinkomat::FormPaint()
     QPainter painter(centralWidget());
     for (int led = 0; led < int(LedLefts.size()); ++led) {
         const bool lit = pattern & (1u << led);
-        LEDImages[lit ? 0 : 1].paint(&painter, QRect(QPoint(LedLefts[led], LedTop), LedSize));
+        LEDImages[lit ? LitImage : UnlitImage].paint(&painter, QRect(QPoint(LedLefts[led], LedTop), LedSize));
     }
 }
 
@@ -456,44 +459,42 @@ void TBlinkomat::DownButtonClick()
         UpdateControls();
 }
 
+// The whole window is repainted through Blinkomat, the one instance the program names,
+// so the LED of a lamp bit follows at once; the jump-back bit has no LED to repaint.
 void TBlinkomat::BitBoxClick(int bit)
 {
     SetPatternBit(bit, BitBoxes()[bit]->isChecked());
+    if (bit < int(LedLefts.size()))
+        Blinkomat->repaint();
 }
 
 void TBlinkomat::D0CheckBoxClick()
 {
     BitBoxClick(0);
-    Blinkomat->repaint();
 }
 
 void TBlinkomat::D1CheckBoxClick()
 {
     BitBoxClick(1);
-    Blinkomat->repaint();
 }
 
 void TBlinkomat::D2CheckBoxClick()
 {
     BitBoxClick(2);
-    Blinkomat->repaint();
 }
 
 void TBlinkomat::D3CheckBoxClick()
 {
     BitBoxClick(3);
-    Blinkomat->repaint();
 }
 
 void TBlinkomat::D4CheckBoxClick()
 {
     BitBoxClick(4);
-    Blinkomat->repaint();
 }
 
 void TBlinkomat::D5CheckBoxClick()
 {
-    // The jump-back bit has no LED, so nothing needs repainting.
     BitBoxClick(5);
 }
 
