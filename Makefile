@@ -22,7 +22,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD)
 
-run: build
+# Only what the editor needs; the tests are built by "make test".
+run: configure
+	@cmake --build $(BUILD) --target lichtorgel
 	@$(BUILD)/lichtorgel
 
 test: build
