@@ -23,7 +23,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD)
 
-run: build
+# Only what the editor needs; the tests are built by "make test".
+run: configure
+	@cmake --build $(BUILD) --target lichtorgel
 	@$(BUILD)/lichtorgel
 
 test: build
@@ -33,10 +35,15 @@ bench: configure
 	@cmake --build $(BUILD) --target bench
 
 # The program alone, as it is installed and packaged: a release build in a folder of its
-# own, without Qt Test and the test programs, stripped on install.
+# own, without Qt Test and the test programs, stripped on install. It is hardened as
+# Debian's own packages are (fortified functions, the stack protector, relocations made
+# read-only and bound at start; the compiler makes a PIE by itself).
+HARDENED = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 release: deps
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  -DCMAKE_CXX_FLAGS="$$($(HARDENED) CPPFLAGS) $$($(HARDENED) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENED) LDFLAGS)" >/dev/null
 	@cmake --build $(RELEASE)
 
 install: release

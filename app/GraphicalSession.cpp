@@ -12,6 +12,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QString Program;
+QString Unreachable; // the line that says which display did not answer
 QtMessageHandler PassedOn = nullptr;
 struct HeldMessage
 {
@@ -30,31 +31,74 @@ void Say(const QString &line)
 void HoldBack(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        const QString display = qEnvironmentVariable("DISPLAY");
-        const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
-        Say(u"braucht eine grafische Arbeitsfläche, doch die Anzeige „%1“ (%2) ist nicht erreichbar."_s.arg(
-            display.isEmpty() ? wayland : display, display.isEmpty() ? u"WAYLAND_DISPLAY"_s : u"DISPLAY"_s));
+        Say(Unreachable);
         std::_Exit(1);
     }
     Held.append({type, QString::fromUtf8(context.category), text});
+}
+
+// The value Qt takes for one of its own options, read as Qt reads them: "-name value" or
+// "--name value", the last one counting.
+QString QtOptionValue(const QStringList &arguments, QStringView name)
+{
+    QString value;
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        QStringView word = arguments[i];
+        if (word.startsWith(u"--"))
+            word = word.mid(1);
+        if (word.size() == name.size() + 1 && word.startsWith(u'-') && word.mid(1) == name)
+            value = arguments[++i];
+    }
+    return value;
+}
+
+struct NamedDisplay
+{
+    QString name;
+    QString namedBy;
+};
+
+// The display Qt's platform plugin connects to: -display before DISPLAY, as the X11
+// plugin has it, and WAYLAND_DISPLAY when neither names one.
+NamedDisplay DisplayToTry(const QStringList &arguments)
+{
+    if (const QString option = QtOptionValue(arguments, u"display"); !option.isEmpty())
+        return {option, u"-display"_s};
+    if (const QString display = qEnvironmentVariable("DISPLAY"); !display.isEmpty())
+        return {display, u"DISPLAY"_s};
+    return {qEnvironmentVariable("WAYLAND_DISPLAY"), u"WAYLAND_DISPLAY"_s};
+}
+
+QString NoDisplayLine()
+{
+    return u"braucht eine grafische Arbeitsfläche, doch DISPLAY und WAYLAND_DISPLAY sind leer."_s;
+}
+
+QString UnreachableLine(const NamedDisplay &display)
+{
+    if (display.name.isEmpty())
+        return NoDisplayLine(); // a platform was chosen that needs a display after all
+    return u"braucht eine grafische Arbeitsfläche, doch die Anzeige „%1“ (%2) ist nicht erreichbar."_s.arg(
+        display.name, display.namedBy);
 }
 
 } // namespace
 
 bool GraphicalSessionNamed(const QString &program, const QStringList &arguments)
 {
-    const bool platformChosen = qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
-        || arguments.contains(u"-platform"_s) || arguments.contains(u"--platform"_s);
-    if (platformChosen || !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    const bool platformChosen
+        = qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !QtOptionValue(arguments, u"platform").isEmpty();
+    if (platformChosen || !DisplayToTry(arguments).name.isEmpty())
         return true;
     Program = program;
-    Say(u"braucht eine grafische Arbeitsfläche, doch DISPLAY und WAYLAND_DISPLAY sind leer."_s);
+    Say(NoDisplayLine());
     return false;
 }
 
-GraphicalSessionGuard::GraphicalSessionGuard(const QString &program)
+GraphicalSessionGuard::GraphicalSessionGuard(const QString &program, const QStringList &arguments)
 {
     Program = program;
+    Unreachable = UnreachableLine(DisplayToTry(arguments));
     PassedOn = qInstallMessageHandler(HoldBack);
 }
 

@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
 
     std::optional<QApplication> application;
     {
-        const GraphicalSessionGuard guard(program);
+        const GraphicalSessionGuard guard(program, arguments);
         application.emplace(argc, argv);
     }
     PrepareApplication(*application);

@@ -34,6 +34,17 @@ private slots:
             << ":1999" << QStringList {} << 1 << "err"
             << "lichtorgel: braucht eine grafische Arbeitsfläche, doch die Anzeige „:1999“ (DISPLAY) ist nicht "
                "erreichbar.";
+        QTest::newRow("-display, no DISPLAY")
+            << "none" << QStringList {"-display", ":1999"} << 1 << "err"
+            << "lichtorgel: braucht eine grafische Arbeitsfläche, doch die Anzeige „:1999“ (-display) ist nicht "
+               "erreichbar.";
+        QTest::newRow("--display before DISPLAY")
+            << ":1998" << QStringList {"--display", ":1999"} << 1 << "err"
+            << "lichtorgel: braucht eine grafische Arbeitsfläche, doch die Anzeige „:1999“ (-display) ist nicht "
+               "erreichbar.";
+        QTest::newRow("-platform offscreen, no display")
+            << "none" << QStringList {"-platform", "offscreen", "/nonexistent/a.epr", "b.epr"} << -1 << "err"
+            << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
         QTest::newRow("two files") << "offscreen" << QStringList {"/nonexistent/a.epr", "b.epr"} << -1 << "err"
                                    << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
     }
