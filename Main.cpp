@@ -144,6 +144,7 @@ bool ConfirmReplace(QWidget *parent, const QString &name)
         u"Die Datei %1 existiert bereits.\nSoll sie ersetzt werden?"_s.arg(name),
         QMessageBox::Yes | QMessageBox::No, parent);
     question.setObjectName(u"ReplaceBox"_s);
+    question.setTextFormat(Qt::PlainText); // it names the file
     question.setDefaultButton(QMessageBox::No);
     FitCaption(question);
     return question.exec() == QMessageBox::Yes;
@@ -619,6 +620,7 @@ void TBlinkomat::Speichernals1Click(QObject *Sender)
     QMessageBox shownName(
         QMessageBox::NoIcon, QCoreApplication::applicationName(), ProgramFileName, QMessageBox::Ok);
     shownName.setObjectName(u"FileNameBox"_s);
+    shownName.setTextFormat(Qt::PlainText); // the name as it is, even one that looks like markup
     FitCaption(shownName);
     shownName.exec();
     WriteProgramFile(ProgramFileName);

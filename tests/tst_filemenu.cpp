@@ -32,6 +32,7 @@ struct SeenBox
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     bool seen = false;
+    Qt::TextFormat format = Qt::AutoText; // of the label that shows the text
 };
 
 void AnswerBox(const QString &name, SeenBox *seen, QMessageBox::StandardButton answer = QMessageBox::Ok)
@@ -39,7 +40,8 @@ void AnswerBox(const QString &name, SeenBox *seen, QMessageBox::StandardButton a
     OnModal(name, [seen, answer](QWidget *widget) {
         auto *box = qobject_cast<QMessageBox *>(widget);
         if (seen)
-            *seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), true};
+            *seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), true,
+                box->findChild<QLabel *>("qt_msgbox_label")->textFormat()};
         QTest::mouseClick(box->button(answer), Qt::LeftButton);
     });
 }
@@ -437,6 +439,36 @@ private slots:
         QCOMPARE(files, QStringList {written});
         QCOMPARE(ProgramFileName, PathOf(written));
         QCOMPARE(ReadAll(PathOf(written)), ImageBytes());
+    }
+
+    // A name that looks like markup is shown with its tags, not as bold or italic text.
+    void boxesShowFileNamesAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text"); // %1: the file's path
+        QTest::newRow("name box") << "Speichernals1" << false << "FileNameBox" << "%1";
+        QTest::newRow("replace question") << "Speichernals1" << true << "ReplaceBox"
+                                          << "Die Datei %1 existiert bereits.\nSoll sie ersetzt werden?";
+        QTest::newRow("error box") << "Laden1" << false << "ErrorBox" << "Datei %1 kann nicht geöffnet werden.";
+    }
+    void boxesShowFileNamesAsTheyAre()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, existing);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        const QString name = "a<b>fett<i>kursiv.EPR"; // a name holds no slash, so no closing tags
+        if (existing)
+            WriteBytes(PathOf(name), QByteArray(ImageSize, '\0'));
+        AnswerFileDialog(item == "Laden1" ? "OpenDialog1" : "SaveDialog1", folder->path(), name);
+        SeenBox seen;
+        AnswerBox(box, &seen, box == "ReplaceBox" ? QMessageBox::No : QMessageBox::Ok);
+        Trigger(qPrintable(item));
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.text, text.arg(PathOf(name)));
+        QCOMPARE(seen.format, Qt::PlainText);
     }
 
     void saveIntoAVanishedFolderGivesTheCreateError()
