@@ -78,20 +78,36 @@ QScrollBar *PlaceSlider(QWidget *parent, const char *name, QRect geometry, int m
     slider->setSingleStep(1);
     slider->setPageStep(1);
     slider->setFocusPolicy(Qt::StrongFocus);
-    slider->setInvertedControls(false);
     return slider;
 }
 
-// Page Up and Page Down go the way of the arrow keys, as on a classic horizontal
-// scroll bar: Page Up is a page to the left, toward the lower value.
-bool PageKeyPress(QScrollBar *slider, const QKeyEvent *key)
+// The keys of a classic horizontal scroll bar: Left, Up and Page Up toward the lower
+// value, Right, Down and Page Down toward the higher. Qt's scroll bar turns the wheel that
+// way, but Left and Right the other way round, so the keys are all mapped here.
+QAbstractSlider::SliderAction ClassicScrollAction(int key)
 {
-    if (key->key() == Qt::Key_PageUp)
-        slider->triggerAction(QAbstractSlider::SliderPageStepSub);
-    else if (key->key() == Qt::Key_PageDown)
-        slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    else
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        return QAbstractSlider::SliderSingleStepSub;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return QAbstractSlider::SliderSingleStepAdd;
+    case Qt::Key_PageUp:
+        return QAbstractSlider::SliderPageStepSub;
+    case Qt::Key_PageDown:
+        return QAbstractSlider::SliderPageStepAdd;
+    default:
+        return QAbstractSlider::SliderNoAction;
+    }
+}
+
+bool ScrollKeyPress(QScrollBar *slider, const QKeyEvent *key)
+{
+    const QAbstractSlider::SliderAction action = ClassicScrollAction(key->key());
+    if (action == QAbstractSlider::SliderNoAction)
         return false;
+    slider->triggerAction(action);
     return true;
 }
 
@@ -361,7 +377,7 @@ bool TBlinkomat::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::KeyPress:
         if (watched == BankSlider || watched == TempoSlider)
-            return PageKeyPress(static_cast<QScrollBar *>(watched), static_cast<QKeyEvent *>(event));
+            return ScrollKeyPress(static_cast<QScrollBar *>(watched), static_cast<QKeyEvent *>(event));
         break;
     case QEvent::Expose:
         if (watched == windowHandle() && windowHandle()->isExposed())

@@ -13,6 +13,7 @@
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 class TestWindow : public QObject
 {
@@ -172,35 +173,45 @@ private slots:
         QCOMPARE(slider->value(), maximum);
     }
 
-    // Like the arrow keys, Page Up goes left toward the lower value and Page Down right.
+    // As on a classic horizontal scroll bar: Left, Up, Page Up and the wheel turned up go
+    // toward the lower value, Right, Down, Page Down and the wheel turned down toward the higher.
     void scrollBarKeysMoveTheValue_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("from");
-        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("input");
         QTest::addColumn<int>("value");
         for (const char *name : {"BankSlider", "TempoSlider"}) {
             const QByteArray row(name);
-            QTest::newRow(row + " Left") << name << 5 << int(Qt::Key_Left) << 4;
-            QTest::newRow(row + " Right") << name << 5 << int(Qt::Key_Right) << 6;
-            QTest::newRow(row + " Page Up") << name << 5 << int(Qt::Key_PageUp) << 4;
-            QTest::newRow(row + " Page Down") << name << 5 << int(Qt::Key_PageDown) << 6;
+            for (const char *lower : {"Left", "Up", "PgUp", "wheel up"})
+                QTest::newRow(row + " " + lower) << name << 5 << lower << 4;
+            for (const char *higher : {"Right", "Down", "PgDown", "wheel down"})
+                QTest::newRow(row + " " + higher) << name << 5 << higher << 6;
         }
-        QTest::newRow("BankSlider Home") << "BankSlider" << 5 << int(Qt::Key_Home) << 0;
-        QTest::newRow("BankSlider End") << "BankSlider" << 5 << int(Qt::Key_End) << 15;
-        QTest::newRow("TempoSlider Home") << "TempoSlider" << 5 << int(Qt::Key_Home) << 1;
-        QTest::newRow("TempoSlider End") << "TempoSlider" << 5 << int(Qt::Key_End) << 50;
+        QTest::newRow("BankSlider Home") << "BankSlider" << 5 << "Home" << 0;
+        QTest::newRow("BankSlider End") << "BankSlider" << 5 << "End" << 15;
+        QTest::newRow("TempoSlider Home") << "TempoSlider" << 5 << "Home" << 1;
+        QTest::newRow("TempoSlider End") << "TempoSlider" << 5 << "End" << 50;
     }
     void scrollBarKeysMoveTheValue()
     {
         QFETCH(QString, name);
         QFETCH(int, from);
-        QFETCH(int, key);
+        QFETCH(QString, input);
         QFETCH(int, value);
         auto *slider = Find<QScrollBar>(qPrintable(name));
         slider->setValue(from);
         slider->setFocus();
-        QTest::keyClick(slider, Qt::Key(key));
+        if (input.startsWith("wheel")) {
+            // One notch of a mouse wheel, over the middle of the bar.
+            const QPoint notch(0, input == "wheel up" ? 120 : -120);
+            const QPointF middle = slider->rect().center();
+            QWheelEvent wheel(middle, slider->mapToGlobal(middle), QPoint(), notch, Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            QApplication::sendEvent(slider, &wheel);
+        } else {
+            QTest::keyClick(slider, QKeySequence(input)[0].key());
+        }
         QCOMPARE(slider->value(), value);
     }
 
