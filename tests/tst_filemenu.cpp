@@ -448,10 +448,12 @@ private slots:
         QTest::addColumn<bool>("existing");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text"); // %1: the file's path
-        QTest::newRow("name box") << "Speichernals1" << false << "FileNameBox" << "%1";
+        QTest::newRow("name box") << "Speichernals1" << false << "FileNameBox"
+                                  << "%1";
         QTest::newRow("replace question") << "Speichernals1" << true << "ReplaceBox"
                                           << "Die Datei %1 existiert bereits.\nSoll sie ersetzt werden?";
-        QTest::newRow("error box") << "Laden1" << false << "ErrorBox" << "Datei %1 kann nicht geöffnet werden.";
+        QTest::newRow("error box") << "Laden1" << false << "ErrorBox"
+                                   << "Datei %1 kann nicht geöffnet werden.";
     }
     void boxesShowFileNamesAsTheyAre()
     {
