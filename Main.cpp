@@ -4,6 +4,7 @@
 #include "CellNumber.h"
 #include "ErrorBox.h"
 #include "FileDialogs.h"
+#include "FocusFrame.h"
 #include "GermanFileFormats.h"
 #include "GroupFrame.h"
 #include "ProgramFile.h"
@@ -372,6 +373,12 @@ bool TBlinkomat::eventFilter(QObject *watched, QEvent *event)
             FormPaint();
         if (auto *frame = qobject_cast<QGroupBox *>(watched)) {
             PaintGroupFrame(frame);
+            return true;
+        }
+        if (watched == BankSlider || watched == TempoSlider) {
+            watched->event(event); // the bar itself, then its focus on top
+            if (static_cast<QWidget *>(watched)->hasFocus())
+                PaintFocusFrame(static_cast<QWidget *>(watched));
             return true;
         }
         break;

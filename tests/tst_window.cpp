@@ -206,13 +206,46 @@ private slots:
             // One notch of a mouse wheel, over the middle of the bar.
             const QPoint notch(0, input == "wheel up" ? 120 : -120);
             const QPointF middle = slider->rect().center();
-            QWheelEvent wheel(middle, slider->mapToGlobal(middle), QPoint(), notch, Qt::NoButton, Qt::NoModifier,
-                Qt::NoScrollPhase, false);
+            QWheelEvent wheel(middle, slider->mapToGlobal(middle), QPoint(), notch, Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(slider, &wheel);
         } else {
             QTest::keyClick(slider, QKeySequence(input)[0].key());
         }
         QCOMPARE(slider->value(), value);
+    }
+
+    // The bar with the focus shows it by a frame along its edges, read from the screen.
+    void scrollBarsShowTheirFocus_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("BankSlider") << "BankSlider";
+        QTest::newRow("TempoSlider") << "TempoSlider";
+    }
+    void scrollBarsShowTheirFocus()
+    {
+        QFETCH(QString, name);
+        auto *slider = Find<QScrollBar>(qPrintable(name));
+        Find<QCheckBox>("D0CheckBox")->setFocus(Qt::TabFocusReason);
+        const QImage without = slider->grab().toImage();
+        slider->setFocus(Qt::TabFocusReason);
+        const QImage with = slider->grab().toImage();
+        QCOMPARE(with.size(), without.size());
+        // Each edge's strip, two pixels deep, changes along its length; a dotted frame changes a fifth.
+        const int depth = qRound(2 * with.devicePixelRatio());
+        const QRect all = with.rect();
+        const QList<QRect> edges {all.adjusted(0, 0, 0, depth - all.height()),
+            all.adjusted(0, all.height() - depth, 0, 0), all.adjusted(0, 0, depth - all.width(), 0),
+            all.adjusted(all.width() - depth, 0, 0, 0)};
+        for (const QRect &edge : edges) {
+            int changed = 0;
+            for (int y = edge.top(); y <= edge.bottom(); ++y)
+                for (int x = edge.left(); x <= edge.right(); ++x)
+                    changed += with.pixel(x, y) != without.pixel(x, y);
+            const int pixels = edge.width() * edge.height();
+            QVERIFY2(changed * 5 >= pixels,
+                qPrintable(QString("%1 of %2 pixels changed").arg(changed).arg(pixels)));
+        }
     }
 
     void sizeIsSetOnceAndThenTheUsers()
