@@ -593,6 +593,13 @@ void TBlinkomat::Hilfe2Click()
     box.setObjectName(u"HelpBox"_s);
     box.setTextFormat(Qt::RichText);
     box.setTextInteractionFlags(Qt::TextBrowserInteraction);
+    auto *text = box.findChild<QLabel *>(u"qt_msgbox_label"_s);
+    text->setOpenExternalLinks(false); // opened here, so that a failure is told
+    connect(text, &QLabel::linkActivated, &box, [&box] {
+        OpenUserGuide(&box);
+        // The link would keep the focus and take Enter again; OK, the default, takes it.
+        box.button(QMessageBox::Ok)->setFocus();
+    });
     FitCaption(box);
     box.exec();
 }
