@@ -9,12 +9,12 @@
 #include "GroupFrame.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
+#include "StepTimeline.h"
 #include "TestRun.h"
 #include "UserGuide.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -51,9 +51,8 @@ constexpr QRect LedRow(QPoint(LedLefts.front(), LedTop),
 // Set on the window once it has been on screen, from when on its size is the user's.
 constexpr char FirstExposeSeen[] = "firstExposeSeen";
 
-// When the run's next step is due. Steps are due at start + n × period, so a late
-// wake-up delays one step and never the ones after it.
-QDeadlineTimer NextStepDue;
+// When the run's steps are due.
+TStepTimeline StepTimeline;
 
 template<typename Widget> Widget *Place(QWidget *parent, const char *name, QRect geometry)
 {
@@ -521,16 +520,20 @@ void TBlinkomat::D5CheckBoxClick()
     BitBoxClick(5);
 }
 
+std::int64_t NextStepDueNs()
+{
+    return StepTimeline.NextStepDueNs();
+}
+
 void TBlinkomat::StartLightTimer()
 {
-    // A fresh period: the next step is one whole period away.
-    NextStepDue = QDeadlineTimer(TestPeriod(TempoSlider->value()), Qt::PreciseTimer);
+    StepTimeline.Restart(StepClockNs(), TestPeriod(TempoSlider->value()));
     WaitForNextStep();
 }
 
 void TBlinkomat::WaitForNextStep()
 {
-    LightTimer->start(StepWaitMs(NextStepDue.remainingTimeNSecs()));
+    LightTimer->start(StepWaitMs(StepTimeline.NextStepDueNs() - StepClockNs()));
     if (!LightTimer->isActive())
         throw std::runtime_error("Nicht genügend Timer verfügbar");
 }
@@ -554,11 +557,8 @@ void TBlinkomat::LightTimerTimer()
     StepTestRun();
     // During a run only the LEDs change; painting just their row keeps each step cheap and on time.
     Blinkomat->centralWidget()->repaint(LedRow);
-    NextStepDue += TestPeriod(TempoSlider->value());
-    if (NextStepDue.hasExpired())
-        StartLightTimer(); // more than a period behind: the lost time is not made up in a rush
-    else
-        WaitForNextStep();
+    StepTimeline.StepTaken(StepClockNs(), TestPeriod(TempoSlider->value()));
+    WaitForNextStep();
 }
 
 void TBlinkomat::TempoSliderChange()
