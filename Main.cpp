@@ -223,6 +223,7 @@ QFileDialog *TBlinkomat::ProgramDialog(QFileDialog *&dialog, const char *name, Q
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setSizeGripEnabled(true);
     dialog->setProxyModel(new TGermanFileFormats(dialog));
+    FitDetailColumns(dialog);
     if (mode == QFileDialog::AcceptOpen)
         dialog->setFileMode(QFileDialog::AnyFile); // a missing file is reported when it fails to open
     else

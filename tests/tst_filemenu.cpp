@@ -136,6 +136,9 @@ void AnswerFileDialog(const QString &dialogName, const QString &folder, const QS
     });
 }
 
+// The column of Qt's file model that holds a file's type.
+constexpr int TypeColumn = 2;
+
 void Trigger(const char *item)
 {
     Find<QAction>(item)->trigger();
@@ -411,6 +414,35 @@ private slots:
         Trigger("Laden1");
         QCOMPARE(size, QString("1,50 KiB"));
         QCOMPARE(date, QString("09.03.26 14:05"));
+    }
+
+    // In the dialog's detail view every type is shown whole: its column fits its contents.
+    void fileDialogShowsWholeTypes()
+    {
+        WriteBytes(PathOf("lauf.EPR"), QByteArray(ImageSize, '\0'));
+        WriteBytes(PathOf("kurz.epr"), QByteArray(3, '\1'));
+        QDir(folder->path()).mkdir("Unterordner");
+        QStringList cut;
+        int rows = 0;
+        OnModal("OpenDialog1", [&](QWidget *widget) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            dialog->setDirectory(folder->path());
+            QTest::mouseClick(dialog->findChild<QToolButton *>("detailModeButton"), Qt::LeftButton);
+            auto *view = dialog->findChild<QTreeView *>("treeView");
+            QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 3);
+            rows = view->model()->rowCount(view->rootIndex());
+            const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+            for (int row = 0; row < rows; ++row) {
+                const QString type
+                    = view->model()->index(row, TypeColumn, view->rootIndex()).data().toString();
+                if (view->fontMetrics().horizontalAdvance(type) > view->columnWidth(TypeColumn) - 2 * margin)
+                    cut << type;
+            }
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        Trigger("Laden1");
+        QCOMPARE(rows, 3);
+        QCOMPARE(cut, QStringList());
     }
 
     void boxesAreWideEnoughForTheirCaption()
