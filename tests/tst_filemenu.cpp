@@ -96,7 +96,7 @@ QPoint LinkPosition(QLabel *label)
             if (shot.pixel(x, y) == link)
                 columns << x;
         if (!columns.isEmpty())
-            return (QPointF((columns.first() + columns.last()) / 2, y) / shot.devicePixelRatio()).toPoint();
+            return (QPointF((columns.first() + columns.last()) / 2.0, y) / shot.devicePixelRatio()).toPoint();
     }
     qWarning("no link drawn");
     return {};

@@ -180,7 +180,7 @@ private slots:
         const qint64 start = NextStepDueNs() - 1000 * NsPerMs;
         QVERIFY(start >= beforeStart && start <= StepClockNs());
         for (int n = 1; n <= 50; ++n) {
-            QCOMPARE(NextStepDueNs(), start + n * 1000 * NsPerMs);
+            QCOMPARE(NextStepDueNs(), start + n * (1000 * NsPerMs));
             QVERIFY(ArmedFor(NextStepDueNs()));
             Tick();
         }
@@ -191,7 +191,7 @@ private slots:
         const qint64 change = NextStepDueNs() - 980 * NsPerMs;
         QVERIFY(change >= beforeChange && change <= StepClockNs());
         for (int n = 1; n <= 50; ++n) {
-            QCOMPARE(NextStepDueNs(), change + n * 980 * NsPerMs);
+            QCOMPARE(NextStepDueNs(), change + n * (980 * NsPerMs));
             QVERIFY(ArmedFor(NextStepDueNs()));
             Tick();
         }

@@ -147,7 +147,7 @@ private slots:
         TStepTimeline timeline;
         timeline.Restart(SomeMoment, period);
         for (int n = 1; n <= 1000; ++n) {
-            QCOMPARE(timeline.NextStepDueNs(), SomeMoment + n * period * NsPerMs);
+            QCOMPARE(timeline.NextStepDueNs(), SomeMoment + n * (period * NsPerMs));
             const qint64 wokenAt = timeline.NextStepDueNs() + lateUs[n % lateUs.size()] * qint64(1000);
             timeline.StepTaken(wokenAt, period);
         }
@@ -164,7 +164,7 @@ private slots:
         const qint64 change = timeline.NextStepDueNs() - 80 * NsPerMs;
         timeline.Restart(change, TestPeriod(50));
         for (int n = 1; n <= 100; ++n) {
-            QCOMPARE(timeline.NextStepDueNs(), change + n * 1000 * NsPerMs);
+            QCOMPARE(timeline.NextStepDueNs(), change + n * (1000 * NsPerMs));
             timeline.StepTaken(timeline.NextStepDueNs() + NsPerMs, TestPeriod(50));
         }
     }
