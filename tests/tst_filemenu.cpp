@@ -2,10 +2,12 @@
 #include "WindowFixture.h"
 
 #include "ProgramMemory.h"
+#include "UserGuide.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -32,15 +34,89 @@ struct SeenBox
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     bool seen = false;
+    Qt::TextFormat format = Qt::AutoText; // of the label that shows the text
 };
+
+SeenBox Seen(const QMessageBox *box)
+{
+    return {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), true,
+        box->findChild<QLabel *>("qt_msgbox_label")->textFormat()};
+}
 
 void AnswerBox(const QString &name, SeenBox *seen, QMessageBox::StandardButton answer = QMessageBox::Ok)
 {
     OnModal(name, [seen, answer](QWidget *widget) {
         auto *box = qobject_cast<QMessageBox *>(widget);
         if (seen)
-            *seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), true};
+            *seen = Seen(box);
         QTest::mouseClick(box->button(answer), Qt::LeftButton);
+    });
+}
+
+// Answers every box named name with OK as long as the window lives, so that one more
+// than expected cannot hang a test; count says how many there were.
+void AnswerEvery(const QString &name, SeenBox *first, int *count)
+{
+    auto *poll = new QTimer(Blinkomat);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [name, first, count] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box->objectName() != name)
+            return;
+        if (++*count == 1)
+            *first = Seen(box);
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    poll->start();
+}
+
+// Stands in for the desktop's program for file addresses and notes what it is asked to open.
+class TDesktopStandIn : public QObject
+{
+    Q_OBJECT
+
+public:
+    TDesktopStandIn() { QDesktopServices::setUrlHandler("file", this, "open"); }
+    ~TDesktopStandIn() override { QDesktopServices::unsetUrlHandler("file"); }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &address) { opened << address; }
+};
+
+// The middle of the help box's link, found on the screen by its underline: the lowest
+// row in the link colour.
+QPoint LinkPosition(QLabel *label)
+{
+    const QImage shot = label->grab().toImage();
+    const QRgb link = label->palette().color(QPalette::Link).rgb();
+    for (int y = shot.height() - 1; y >= 0; --y) {
+        QList<int> columns;
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) == link)
+                columns << x;
+        if (!columns.isEmpty())
+            return (QPointF((columns.first() + columns.last()) / 2.0, y) / shot.devicePixelRatio()).toPoint();
+    }
+    qWarning("no link drawn");
+    return {};
+}
+
+// Clicks the help box's link, then presses Enter, which should close the box.
+void ClickLinkThenEnter(bool *closedByEnter)
+{
+    OnModal("HelpBox", [closedByEnter](QWidget *box) {
+        // Active, as under a window manager, so that the click gives the focus for real.
+        box->activateWindow();
+        if (!QTest::qWaitForWindowActive(box))
+            qWarning("help box did not become active");
+        auto *label = box->findChild<QLabel *>("qt_msgbox_label");
+        QTest::mouseClick(label, Qt::LeftButton, {}, LinkPosition(label));
+        // Where a key pressed in the box goes.
+        QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        *closedByEnter = !box->isVisible();
+        if (!*closedByEnter)
+            qobject_cast<QDialog *>(box)->reject();
     });
 }
 
@@ -59,6 +135,9 @@ void AnswerFileDialog(const QString &dialogName, const QString &folder, const QS
         QTest::keyClick(field, Qt::Key_Return);
     });
 }
+
+// The column of Qt's file model that holds a file's type.
+constexpr int TypeColumn = 2;
 
 void Trigger(const char *item)
 {
@@ -337,6 +416,35 @@ private slots:
         QCOMPARE(date, QString("09.03.26 14:05"));
     }
 
+    // In the dialog's detail view every type is shown whole: its column fits its contents.
+    void fileDialogShowsWholeTypes()
+    {
+        WriteBytes(PathOf("lauf.EPR"), QByteArray(ImageSize, '\0'));
+        WriteBytes(PathOf("kurz.epr"), QByteArray(3, '\1'));
+        QDir(folder->path()).mkdir("Unterordner");
+        QStringList cut;
+        int rows = 0;
+        OnModal("OpenDialog1", [&](QWidget *widget) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            dialog->setDirectory(folder->path());
+            QTest::mouseClick(dialog->findChild<QToolButton *>("detailModeButton"), Qt::LeftButton);
+            auto *view = dialog->findChild<QTreeView *>("treeView");
+            QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 3);
+            rows = view->model()->rowCount(view->rootIndex());
+            const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+            for (int row = 0; row < rows; ++row) {
+                const QString type
+                    = view->model()->index(row, TypeColumn, view->rootIndex()).data().toString();
+                if (view->fontMetrics().horizontalAdvance(type) > view->columnWidth(TypeColumn) - 2 * margin)
+                    cut << type;
+            }
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        Trigger("Laden1");
+        QCOMPARE(rows, 3);
+        QCOMPARE(cut, QStringList());
+    }
+
     void boxesAreWideEnoughForTheirCaption()
     {
         ProgramFileName = PathOf("a.EPR");
@@ -439,6 +547,38 @@ private slots:
         QCOMPARE(ReadAll(PathOf(written)), ImageBytes());
     }
 
+    // A name that looks like markup is shown with its tags, not as bold or italic text.
+    void boxesShowFileNamesAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text"); // %1: the file's path
+        QTest::newRow("name box") << "Speichernals1" << false << "FileNameBox"
+                                  << "%1";
+        QTest::newRow("replace question") << "Speichernals1" << true << "ReplaceBox"
+                                          << "Die Datei %1 existiert bereits.\nSoll sie ersetzt werden?";
+        QTest::newRow("error box") << "Laden1" << false << "ErrorBox"
+                                   << "Datei %1 kann nicht geöffnet werden.";
+    }
+    void boxesShowFileNamesAsTheyAre()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, existing);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        const QString name = "a<b>fett<i>kursiv.EPR"; // a name holds no slash, so no closing tags
+        if (existing)
+            WriteBytes(PathOf(name), QByteArray(ImageSize, '\0'));
+        AnswerFileDialog(item == "Laden1" ? "OpenDialog1" : "SaveDialog1", folder->path(), name);
+        SeenBox seen;
+        AnswerBox(box, &seen, box == "ReplaceBox" ? QMessageBox::No : QMessageBox::Ok);
+        Trigger(qPrintable(item));
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.text, text.arg(PathOf(name)));
+        QCOMPARE(seen.format, Qt::PlainText);
+    }
+
     void saveIntoAVanishedFolderGivesTheCreateError()
     {
         QDir(folder->path()).mkdir("weg");
@@ -506,16 +646,15 @@ private slots:
     void helpBoxLinksToTheUserGuide()
     {
         SeenBox help;
-        bool linkOpensOutside = false;
+        bool linkTakesMouseAndKeys = false;
         OnModal("HelpBox", [&](QWidget *box) {
             const auto *label = box->findChild<QLabel *>("qt_msgbox_label");
-            linkOpensOutside = label->openExternalLinks()
-                && label->textInteractionFlags().testFlags(
-                    Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+            linkTakesMouseAndKeys = label->textInteractionFlags().testFlags(
+                Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         });
         AnswerBox("HelpBox", &help);
         Trigger("Hilfe2");
-        QVERIFY(linkOpensOutside);
+        QVERIFY(linkTakesMouseAndKeys);
         QCOMPARE(help.caption, QString("Information"));
         QCOMPARE(help.icon, QMessageBox::Information);
         QCOMPARE(help.buttons, QMessageBox::Ok);
@@ -528,6 +667,38 @@ private slots:
         QVERIFY2(address.isLocalFile() && QFileInfo(address.toLocalFile()).isFile(), qPrintable(lines[3]));
         QVERIFY(ReadAll(address.toLocalFile()).contains("<html lang=\"de\">"));
         QVERIFY2(help.text.contains(QString("<a href=\"%1\">").arg(lines[3])), qPrintable(help.text));
+    }
+
+    void helpLinkOpensTheGuideAndEnterThenClosesTheBox()
+    {
+        const TDesktopStandIn desktop;
+        bool closedByEnter = false;
+        ClickLinkThenEnter(&closedByEnter);
+        Trigger("Hilfe2");
+        QCOMPARE(desktop.opened, QList<QUrl> {QUrl::fromLocalFile(UserGuidePath())});
+        QVERIFY(closedByEnter);
+    }
+
+    void guideThatCannotBeOpenedIsNamed()
+    {
+        // Qt's offscreen platform, like a bare window manager, has no program for file addresses.
+        if (QGuiApplication::platformName() != "offscreen")
+            QSKIP("only the offscreen platform is sure to have no program for file addresses");
+        SeenBox error;
+        int errors = 0;
+        AnswerEvery("GuideErrorBox", &error, &errors);
+        bool closedByEnter = false;
+        ClickLinkThenEnter(&closedByEnter);
+        Trigger("Hilfe2");
+        QCOMPARE(errors, 1);
+        QCOMPARE(error.caption, QCoreApplication::applicationName());
+        QCOMPARE(error.icon, QMessageBox::Warning);
+        QCOMPARE(error.buttons, QMessageBox::Ok);
+        QCOMPARE(error.text,
+            QString("Die Anleitung konnte nicht geöffnet werden.\nSie liegt in der Datei\n%1")
+                .arg(UserGuidePath()));
+        QCOMPARE(error.format, Qt::PlainText);
+        QVERIFY(closedByEnter);
     }
 
     void aboutBoxNamesTheProgram()

@@ -1,6 +1,8 @@
 #include "WindowFixture.h"
 
 #include "ProgramMemory.h"
+#include "StepTimeline.h"
+#include "TestRun.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -8,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QToolButton>
 
 namespace {
@@ -28,6 +31,29 @@ bool NextStepInOnePeriod(int period)
         return true;
     qWarning("next step in %d ms, not one period of %d ms", remaining, period);
     return false;
+}
+
+constexpr qint64 NsPerMs = 1'000'000;
+
+// The timer is armed to wake up for the step due at dueNs, early by the wait's own margin.
+bool ArmedFor(qint64 dueNs)
+{
+    const qint64 before = StepClockNs();
+    const int remaining = Find<QTimer>("LightTimer")->remainingTime();
+    const qint64 after = StepClockNs();
+    // The timer counts whole milliseconds, rounded either way.
+    if (remaining >= StepWaitMs(dueNs - after) - 1 && remaining <= StepWaitMs(dueNs - before) + 1)
+        return true;
+    qWarning("timer wakes in %d ms, not for the step due in %lld ms", remaining, (dueNs - before) / NsPerMs);
+    return false;
+}
+
+// A tick of the timer, sent at once rather than waited for.
+void Tick()
+{
+    auto *timer = Find<QTimer>("LightTimer");
+    QTimerEvent tick(timer->timerId());
+    QCoreApplication::sendEvent(timer, &tick);
 }
 
 void Click(const char *button)
@@ -141,6 +167,35 @@ private slots:
         QVERIFY(NextStepInOnePeriod(1000));
         SetTempo(40, Qt::Key_Left);
         QVERIFY(NextStepInOnePeriod(200));
+    }
+
+    // Many steps, across a change of tempo, are each scheduled on the ideal timeline: start
+    // + n periods, and from a change, the change + n new periods. Ticks are sent by hand
+    // long before they are due, so no wake-up's lateness comes into it.
+    void stepsAreScheduledOnTheTimeline()
+    {
+        SetTempo(1, Qt::Key_End); // a second per step
+        const qint64 beforeStart = StepClockNs();
+        Click("StartTestButton");
+        const qint64 start = NextStepDueNs() - 1000 * NsPerMs;
+        QVERIFY(start >= beforeStart && start <= StepClockNs());
+        for (int n = 1; n <= 50; ++n) {
+            QCOMPARE(NextStepDueNs(), start + n * (1000 * NsPerMs));
+            QVERIFY(ArmedFor(NextStepDueNs()));
+            Tick();
+        }
+        QCOMPARE(TestStep, 50);
+
+        const qint64 beforeChange = StepClockNs();
+        SetTempo(1, Qt::Key_Left);
+        const qint64 change = NextStepDueNs() - 980 * NsPerMs;
+        QVERIFY(change >= beforeChange && change <= StepClockNs());
+        for (int n = 1; n <= 50; ++n) {
+            QCOMPARE(NextStepDueNs(), change + n * (980 * NsPerMs));
+            QVERIFY(ArmedFor(NextStepDueNs()));
+            Tick();
+        }
+        QCOMPARE(TestStep, 100);
     }
 
     void tempoChangeInEditModeWaitsForTheNextStart()

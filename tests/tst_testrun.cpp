@@ -1,9 +1,14 @@
 #include "ProgramMemory.h"
+#include "StepTimeline.h"
 #include "TestRun.h"
 
 #include <QTest>
 
 using CellList = QList<int>;
+
+constexpr qint64 NsPerMs = 1'000'000;
+// Any moment of the monotonic clock, far from zero.
+constexpr qint64 SomeMoment = 987'654'321'000;
 
 class TestTestRun : public QObject
 {
@@ -122,6 +127,58 @@ private slots:
         QFETCH(qint64, remainingNs);
         QFETCH(int, waitMs);
         QCOMPARE(StepWaitMs(remainingNs), waitMs);
+    }
+
+    // On a clock the test moves: however late each wake-up comes, as long as it is within
+    // its period, step n stays due at start + n periods.
+    void stepsStayOnTheTimeline_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QList<int>>("lateUs"); // how late the wake-ups come, in turn
+        QTest::newRow("fastest tempo, on time") << 20 << QList<int> {0};
+        QTest::newRow("fastest tempo, late") << 20 << QList<int> {2000, 0, 19'999, 350, 7000};
+        QTest::newRow("start tempo, late") << 200 << QList<int> {5000, 120'000, 0, 199'000};
+        QTest::newRow("slowest tempo, late") << 1000 << QList<int> {2000, 999'999};
+    }
+    void stepsStayOnTheTimeline()
+    {
+        QFETCH(int, period);
+        QFETCH(QList<int>, lateUs);
+        TStepTimeline timeline;
+        timeline.Restart(SomeMoment, period);
+        for (int n = 1; n <= 1000; ++n) {
+            QCOMPARE(timeline.NextStepDueNs(), SomeMoment + n * (period * NsPerMs));
+            const qint64 wokenAt = timeline.NextStepDueNs() + lateUs[n % lateUs.size()] * qint64(1000);
+            timeline.StepTaken(wokenAt, period);
+        }
+    }
+
+    // A change of tempo drops the period under way: the timeline starts afresh one new
+    // period after the change and keeps to the new period from there.
+    void tempoChangeRestartsTheTimeline()
+    {
+        TStepTimeline timeline;
+        timeline.Restart(SomeMoment, TestPeriod(10));
+        for (int n = 0; n < 7; ++n)
+            timeline.StepTaken(timeline.NextStepDueNs() + 3 * NsPerMs, TestPeriod(10));
+        const qint64 change = timeline.NextStepDueNs() - 80 * NsPerMs;
+        timeline.Restart(change, TestPeriod(50));
+        for (int n = 1; n <= 100; ++n) {
+            QCOMPARE(timeline.NextStepDueNs(), change + n * (1000 * NsPerMs));
+            timeline.StepTaken(timeline.NextStepDueNs() + NsPerMs, TestPeriod(50));
+        }
+    }
+
+    // A wake-up later than a whole period: the next step comes a period after it, not at once.
+    void wakeUpAPeriodLateStartsAfresh()
+    {
+        TStepTimeline timeline;
+        timeline.Restart(SomeMoment, 20);
+        const qint64 wokenAt = timeline.NextStepDueNs() + 45 * NsPerMs;
+        timeline.StepTaken(wokenAt, 20);
+        QCOMPARE(timeline.NextStepDueNs(), wokenAt + 20 * NsPerMs);
+        timeline.StepTaken(timeline.NextStepDueNs(), 20);
+        QCOMPARE(timeline.NextStepDueNs(), wokenAt + 40 * NsPerMs);
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 class TestWindow : public QObject
 {
@@ -172,36 +173,79 @@ private slots:
         QCOMPARE(slider->value(), maximum);
     }
 
-    // Like the arrow keys, Page Up goes left toward the lower value and Page Down right.
+    // As on a classic horizontal scroll bar: Left, Up, Page Up and the wheel turned up go
+    // toward the lower value, Right, Down, Page Down and the wheel turned down toward the higher.
     void scrollBarKeysMoveTheValue_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("from");
-        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("input");
         QTest::addColumn<int>("value");
         for (const char *name : {"BankSlider", "TempoSlider"}) {
             const QByteArray row(name);
-            QTest::newRow(row + " Left") << name << 5 << int(Qt::Key_Left) << 4;
-            QTest::newRow(row + " Right") << name << 5 << int(Qt::Key_Right) << 6;
-            QTest::newRow(row + " Page Up") << name << 5 << int(Qt::Key_PageUp) << 4;
-            QTest::newRow(row + " Page Down") << name << 5 << int(Qt::Key_PageDown) << 6;
+            for (const char *lower : {"Left", "Up", "PgUp", "wheel up"})
+                QTest::newRow(row + " " + lower) << name << 5 << lower << 4;
+            for (const char *higher : {"Right", "Down", "PgDown", "wheel down"})
+                QTest::newRow(row + " " + higher) << name << 5 << higher << 6;
         }
-        QTest::newRow("BankSlider Home") << "BankSlider" << 5 << int(Qt::Key_Home) << 0;
-        QTest::newRow("BankSlider End") << "BankSlider" << 5 << int(Qt::Key_End) << 15;
-        QTest::newRow("TempoSlider Home") << "TempoSlider" << 5 << int(Qt::Key_Home) << 1;
-        QTest::newRow("TempoSlider End") << "TempoSlider" << 5 << int(Qt::Key_End) << 50;
+        QTest::newRow("BankSlider Home") << "BankSlider" << 5 << "Home" << 0;
+        QTest::newRow("BankSlider End") << "BankSlider" << 5 << "End" << 15;
+        QTest::newRow("TempoSlider Home") << "TempoSlider" << 5 << "Home" << 1;
+        QTest::newRow("TempoSlider End") << "TempoSlider" << 5 << "End" << 50;
     }
     void scrollBarKeysMoveTheValue()
     {
         QFETCH(QString, name);
         QFETCH(int, from);
-        QFETCH(int, key);
+        QFETCH(QString, input);
         QFETCH(int, value);
         auto *slider = Find<QScrollBar>(qPrintable(name));
         slider->setValue(from);
         slider->setFocus();
-        QTest::keyClick(slider, Qt::Key(key));
+        if (input.startsWith("wheel")) {
+            // One notch of a mouse wheel, over the middle of the bar.
+            const QPoint notch(0, input == "wheel up" ? 120 : -120);
+            const QPointF middle = slider->rect().center();
+            QWheelEvent wheel(middle, slider->mapToGlobal(middle), QPoint(), notch, Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(slider, &wheel);
+        } else {
+            QTest::keyClick(slider, QKeySequence(input)[0].key());
+        }
         QCOMPARE(slider->value(), value);
+    }
+
+    // The bar with the focus shows it by a frame along its edges, read from the screen.
+    void scrollBarsShowTheirFocus_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("BankSlider") << "BankSlider";
+        QTest::newRow("TempoSlider") << "TempoSlider";
+    }
+    void scrollBarsShowTheirFocus()
+    {
+        QFETCH(QString, name);
+        auto *slider = Find<QScrollBar>(qPrintable(name));
+        Find<QCheckBox>("D0CheckBox")->setFocus(Qt::TabFocusReason);
+        const QImage without = slider->grab().toImage();
+        slider->setFocus(Qt::TabFocusReason);
+        const QImage with = slider->grab().toImage();
+        QCOMPARE(with.size(), without.size());
+        // Each edge's strip, two pixels deep, changes along its length; a dotted frame changes a fifth.
+        const int depth = qRound(2 * with.devicePixelRatio());
+        const QRect all = with.rect();
+        const QList<QRect> edges {all.adjusted(0, 0, 0, depth - all.height()),
+            all.adjusted(0, all.height() - depth, 0, 0), all.adjusted(0, 0, depth - all.width(), 0),
+            all.adjusted(all.width() - depth, 0, 0, 0)};
+        for (const QRect &edge : edges) {
+            int changed = 0;
+            for (int y = edge.top(); y <= edge.bottom(); ++y)
+                for (int x = edge.left(); x <= edge.right(); ++x)
+                    changed += with.pixel(x, y) != without.pixel(x, y);
+            const int pixels = edge.width() * edge.height();
+            QVERIFY2(changed * 5 >= pixels,
+                qPrintable(QString("%1 of %2 pixels changed").arg(changed).arg(pixels)));
+        }
     }
 
     void sizeIsSetOnceAndThenTheUsers()

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +50,9 @@ void RestoreCompleters(QFileDialog *dialog)
             completer->setWidget(field);
 }
 
+// The column of Qt's file model that holds the name.
+constexpr int NameColumn = 0;
+
 } // namespace
 
 bool RunFileDialog(QFileDialog *dialog)
@@ -61,3 +66,13 @@ bool RunFileDialog(QFileDialog *dialog)
     return accepted;
 }
 
+void FitDetailColumns(QFileDialog *dialog)
+{
+    auto *view = dialog->findChild<QTreeView *>(u"treeView"_s);
+    if (!view)
+        return;
+    QHeaderView *header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+}

@@ -4,16 +4,17 @@
 #include "CellNumber.h"
 #include "ErrorBox.h"
 #include "FileDialogs.h"
+#include "FocusFrame.h"
 #include "GermanFileFormats.h"
 #include "GroupFrame.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
+#include "StepTimeline.h"
 #include "TestRun.h"
 #include "UserGuide.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -53,9 +54,8 @@ constexpr QRect LedRow(QPoint(LedLefts.front(), LedTop),
 // Set on the window once it has been on screen, from when on its size is the user's.
 constexpr char FirstExposeSeen[] = "firstExposeSeen";
 
-// When the run's next step is due. Steps are due at start + n × period, so a late
-// wake-up delays one step and never the ones after it.
-QDeadlineTimer NextStepDue;
+// When the run's steps are due.
+TStepTimeline StepTimeline;
 
 template<typename Widget> Widget *Place(QWidget *parent, const char *name, QRect geometry)
 {
@@ -81,20 +81,36 @@ QScrollBar *PlaceSlider(QWidget *parent, const char *name, QRect geometry, int m
     slider->setSingleStep(1);
     slider->setPageStep(1);
     slider->setFocusPolicy(Qt::StrongFocus);
-    slider->setInvertedControls(false);
     return slider;
 }
 
-// Page Up and Page Down go the way of the arrow keys, as on a classic horizontal
-// scroll bar: Page Up is a page to the left, toward the lower value.
-bool PageKeyPress(QScrollBar *slider, const QKeyEvent *key)
+// The keys of a classic horizontal scroll bar: Left, Up and Page Up toward the lower
+// value, Right, Down and Page Down toward the higher. Qt's scroll bar turns the wheel that
+// way, but Left and Right the other way round, so the keys are all mapped here.
+QAbstractSlider::SliderAction ClassicScrollAction(int key)
 {
-    if (key->key() == Qt::Key_PageUp)
-        slider->triggerAction(QAbstractSlider::SliderPageStepSub);
-    else if (key->key() == Qt::Key_PageDown)
-        slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    else
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        return QAbstractSlider::SliderSingleStepSub;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return QAbstractSlider::SliderSingleStepAdd;
+    case Qt::Key_PageUp:
+        return QAbstractSlider::SliderPageStepSub;
+    case Qt::Key_PageDown:
+        return QAbstractSlider::SliderPageStepAdd;
+    default:
+        return QAbstractSlider::SliderNoAction;
+    }
+}
+
+bool ScrollKeyPress(QScrollBar *slider, const QKeyEvent *key)
+{
+    const QAbstractSlider::SliderAction action = ClassicScrollAction(key->key());
+    if (action == QAbstractSlider::SliderNoAction)
         return false;
+    slider->triggerAction(action);
     return true;
 }
 
@@ -147,6 +163,7 @@ bool ConfirmReplace(QWidget *parent, const QString &name)
         u"Die Datei %1 existiert bereits.\nSoll sie ersetzt werden?"_s.arg(name),
         QMessageBox::Yes | QMessageBox::No, parent);
     question.setObjectName(u"ReplaceBox"_s);
+    question.setTextFormat(Qt::PlainText); // it names the file
     question.setDefaultButton(QMessageBox::No);
     FitCaption(question);
     return question.exec() == QMessageBox::Yes;
@@ -209,6 +226,7 @@ QFileDialog *TBlinkomat::ProgramDialog(QFileDialog *&dialog, const char *name, Q
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setSizeGripEnabled(true);
     dialog->setProxyModel(new TGermanFileFormats(dialog));
+    FitDetailColumns(dialog);
     if (mode == QFileDialog::AcceptOpen)
         dialog->setFileMode(QFileDialog::AnyFile); // a missing file is reported when it fails to open
     else
@@ -360,10 +378,16 @@ bool TBlinkomat::eventFilter(QObject *watched, QEvent *event)
             PaintGroupFrame(frame);
             return true;
         }
+        if (watched == BankSlider || watched == TempoSlider) {
+            watched->event(event); // the bar itself, then its focus on top
+            if (static_cast<QWidget *>(watched)->hasFocus())
+                PaintFocusFrame(static_cast<QWidget *>(watched));
+            return true;
+        }
         break;
     case QEvent::KeyPress:
         if (watched == BankSlider || watched == TempoSlider)
-            return PageKeyPress(static_cast<QScrollBar *>(watched), static_cast<QKeyEvent *>(event));
+            return ScrollKeyPress(static_cast<QScrollBar *>(watched), static_cast<QKeyEvent *>(event));
         break;
     case QEvent::Expose:
         if (watched == windowHandle() && windowHandle()->isExposed())
@@ -498,16 +522,20 @@ void TBlinkomat::D5CheckBoxClick()
     BitBoxClick(5);
 }
 
+std::int64_t NextStepDueNs()
+{
+    return StepTimeline.NextStepDueNs();
+}
+
 void TBlinkomat::StartLightTimer()
 {
-    // A fresh period: the next step is one whole period away.
-    NextStepDue = QDeadlineTimer(TestPeriod(TempoSlider->value()), Qt::PreciseTimer);
+    StepTimeline.Restart(StepClockNs(), TestPeriod(TempoSlider->value()));
     WaitForNextStep();
 }
 
 void TBlinkomat::WaitForNextStep()
 {
-    LightTimer->start(StepWaitMs(NextStepDue.remainingTimeNSecs()));
+    LightTimer->start(StepWaitMs(StepTimeline.NextStepDueNs() - StepClockNs()));
     if (!LightTimer->isActive())
         throw std::runtime_error("Nicht genügend Timer verfügbar");
 }
@@ -531,11 +559,8 @@ void TBlinkomat::LightTimerTimer()
     StepTestRun();
     // During a run only the LEDs change; painting just their row keeps each step cheap and on time.
     Blinkomat->centralWidget()->repaint(LedRow);
-    NextStepDue += TestPeriod(TempoSlider->value());
-    if (NextStepDue.hasExpired())
-        StartLightTimer(); // more than a period behind: the lost time is not made up in a rush
-    else
-        WaitForNextStep();
+    StepTimeline.StepTaken(StepClockNs(), TestPeriod(TempoSlider->value()));
+    WaitForNextStep();
 }
 
 void TBlinkomat::TempoSliderChange()
@@ -570,6 +595,13 @@ void TBlinkomat::Hilfe2Click()
     box.setObjectName(u"HelpBox"_s);
     box.setTextFormat(Qt::RichText);
     box.setTextInteractionFlags(Qt::TextBrowserInteraction);
+    auto *text = box.findChild<QLabel *>(u"qt_msgbox_label"_s);
+    text->setOpenExternalLinks(false); // opened here, so that a failure is told
+    connect(text, &QLabel::linkActivated, &box, [&box] {
+        OpenUserGuide(&box);
+        // The link would keep the focus and take Enter again; OK, the default, takes it.
+        box.button(QMessageBox::Ok)->setFocus();
+    });
     FitCaption(box);
     box.exec();
 }
@@ -624,6 +656,7 @@ void TBlinkomat::Speichernals1Click(QObject *Sender)
     }
     QMessageBox shownName(QMessageBox::NoIcon, QCoreApplication::applicationName(), name, QMessageBox::Ok);
     shownName.setObjectName(u"FileNameBox"_s);
+    shownName.setTextFormat(Qt::PlainText); // the name as it is, even one that looks like markup
     FitCaption(shownName);
     shownName.exec();
     WriteProgramFile(name);

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 class QAction;
@@ -117,3 +118,6 @@ private:
 
 // The one window; repaints go through it.
 extern TBlinkomat *Blinkomat;
+
+// When the running test's next step is due, on StepClockNs.
+std::int64_t NextStepDueNs();

@@ -1,8 +1,13 @@
 #include "UserGuide.h"
 
+#include "BoxCaption.h"
+
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
 
 QString UserGuidePath()
 {
@@ -15,4 +20,19 @@ QString UserGuidePath()
             return file.canonicalFilePath();
     }
     return QDir::cleanPath(places.first());
+}
+
+void OpenUserGuide(QWidget *parent)
+{
+    const QString path = UserGuidePath();
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return;
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+        QStringLiteral("Die Anleitung konnte nicht geöffnet werden.\nSie liegt in der Datei\n%1").arg(path),
+        QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("GuideErrorBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse); // so the path can be copied
+    FitCaption(box);
+    box.exec();
 }
