@@ -2,11 +2,14 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -50,8 +53,50 @@ void RestoreCompleters(QFileDialog *dialog)
             completer->setWidget(field);
 }
 
-// The column of Qt's file model that holds the name.
+// The columns of Qt's file model.
 constexpr int NameColumn = 0;
+constexpr int SizeColumn = 1;
+constexpr int DateColumn = 3;
+
+// Sizes and dates in the file dialogs as a German reader writes them ("1,50 KiB",
+// "09.03.26 14:05"). Qt's file model takes them from the session's locale; this
+// program speaks German whatever that is.
+class TGermanFileFormats : public QIdentityProxyModel
+{
+    Q_OBJECT
+
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override;
+};
+
+QVariant TGermanFileFormats::data(const QModelIndex &index, int role) const
+{
+    const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+    const int column = index.column();
+    if (role != Qt::DisplayRole || !files || (column != SizeColumn && column != DateColumn))
+        return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    static const QLocale german(QLocale::German, QLocale::Germany);
+    if (column == DateColumn)
+        return german.toString(files->lastModified(source), QLocale::ShortFormat);
+    if (files->isDir(source))
+        return QIdentityProxyModel::data(index, role);
+    return german.formattedDataSize(files->size(source));
+}
+
+// Sizes the columns of the dialog's detail view to their contents, so that no type or
+// date is cut while there is room; the name takes the rest of the width.
+void FitDetailColumns(QFileDialog *dialog)
+{
+    auto *view = dialog->findChild<QTreeView *>(u"treeView"_s);
+    if (!view)
+        return;
+    QHeaderView *header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+}
 
 } // namespace
 
@@ -66,13 +111,24 @@ bool RunFileDialog(QFileDialog *dialog)
     return accepted;
 }
 
-void FitDetailColumns(QFileDialog *dialog)
+// Qt's own dialog, so it looks and behaves the same on every desktop. Made at first use,
+// since building it costs more than the whole window, and kept so it remembers its last name.
+QFileDialog *ProgramDialog(QFileDialog *&dialog, QWidget *parent, const char *name, QFileDialog::AcceptMode mode)
 {
-    auto *view = dialog->findChild<QTreeView *>(u"treeView"_s);
-    if (!view)
-        return;
-    QHeaderView *header = view->header();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    if (dialog)
+        return dialog;
+    dialog = new QFileDialog(parent);
+    dialog->setObjectName(QLatin1StringView(name));
+    dialog->setAcceptMode(mode);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setSizeGripEnabled(true);
+    dialog->setProxyModel(new TGermanFileFormats(dialog));
+    FitDetailColumns(dialog);
+    if (mode == QFileDialog::AcceptOpen)
+        dialog->setFileMode(QFileDialog::AnyFile); // a missing file is reported when it fails to open
+    else
+        dialog->setOption(QFileDialog::DontConfirmOverwrite); // asked once, for the final name
+    return dialog;
 }
+
+#include "FileDialogs.moc"

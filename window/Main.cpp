@@ -1,11 +1,9 @@
 #include "Main.h"
 
-#include "BoxCaption.h"
 #include "CellNumber.h"
 #include "ErrorBox.h"
 #include "FileDialogs.h"
 #include "FocusFrame.h"
-#include "GermanFileFormats.h"
 #include "GroupFrame.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
@@ -151,24 +149,6 @@ QAction *AddItem(QMenu *menu, const char *name, const QString &text)
     return action;
 }
 
-// A name that already ends in ".epr", in any case, is kept; any other gets ".EPR".
-QString WithProgramSuffix(const QString &name)
-{
-    return name.endsWith(u".epr"_s, Qt::CaseInsensitive) ? name : name + u".EPR"_s;
-}
-
-bool ConfirmReplace(QWidget *parent, const QString &name)
-{
-    QMessageBox question(QMessageBox::Question, QCoreApplication::applicationName(),
-        u"Die Datei %1 existiert bereits.\nSoll sie ersetzt werden?"_s.arg(name),
-        QMessageBox::Yes | QMessageBox::No, parent);
-    question.setObjectName(u"ReplaceBox"_s);
-    question.setTextFormat(Qt::PlainText); // it names the file
-    question.setDefaultButton(QMessageBox::No);
-    FitCaption(question);
-    return question.exec() == QMessageBox::Yes;
-}
-
 } // namespace
 
 TBlinkomat::TBlinkomat(QWidget *parent)
@@ -212,26 +192,6 @@ void TBlinkomat::CreateControls()
     LightTimer->setObjectName(u"LightTimer"_s);
     LightTimer->setTimerType(Qt::PreciseTimer);
     LightTimer->setSingleShot(true); // each step sets the wait for the next
-}
-
-// Qt's own dialog, so it looks and behaves the same on every desktop. Made at first use,
-// since building it costs more than the whole window, and kept so it remembers its last name.
-QFileDialog *TBlinkomat::ProgramDialog(QFileDialog *&dialog, const char *name, QFileDialog::AcceptMode mode)
-{
-    if (dialog)
-        return dialog;
-    dialog = new QFileDialog(this);
-    dialog->setObjectName(QLatin1StringView(name));
-    dialog->setAcceptMode(mode);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setSizeGripEnabled(true);
-    dialog->setProxyModel(new TGermanFileFormats(dialog));
-    FitDetailColumns(dialog);
-    if (mode == QFileDialog::AcceptOpen)
-        dialog->setFileMode(QFileDialog::AnyFile); // a missing file is reported when it fails to open
-    else
-        dialog->setOption(QFileDialog::DontConfirmOverwrite); // asked once, for the final name
-    return dialog;
 }
 
 void TBlinkomat::CreateAddressFrame()
@@ -613,7 +573,7 @@ void TBlinkomat::Beenden1Click()
 
 void TBlinkomat::Laden1Click()
 {
-    QFileDialog *dialog = ProgramDialog(OpenDialog1, "OpenDialog1", QFileDialog::AcceptOpen);
+    QFileDialog *dialog = ProgramDialog(OpenDialog1, this, "OpenDialog1", QFileDialog::AcceptOpen);
     if (!RunFileDialog(dialog))
         return;
     LoadProgram(dialog->selectedFiles().first());
@@ -633,9 +593,31 @@ void TBlinkomat::LoadFromCommandLine(const QString &name)
     RunGuarded([this, &name] { LoadProgram(QFileInfo(name).absoluteFilePath()); });
 }
 
+namespace {
+
+// A name that already ends in ".epr", in any case, is kept; any other gets ".EPR".
+QString WithProgramSuffix(const QString &name)
+{
+    return name.endsWith(u".epr"_s, Qt::CaseInsensitive) ? name : name + u".EPR"_s;
+}
+
+bool ConfirmReplace(QWidget *parent, const QString &name)
+{
+    QMessageBox question(QMessageBox::Question, QCoreApplication::applicationName(),
+        u"Die Datei %1 existiert bereits.\nSoll sie ersetzt werden?"_s.arg(name),
+        QMessageBox::Yes | QMessageBox::No, parent);
+    question.setObjectName(u"ReplaceBox"_s);
+    question.setTextFormat(Qt::PlainText); // it names the file
+    question.setDefaultButton(QMessageBox::No);
+    FitCaption(question);
+    return question.exec() == QMessageBox::Yes;
+}
+
+} // namespace
+
 std::optional<QString> TBlinkomat::ChooseSaveName()
 {
-    QFileDialog *dialog = ProgramDialog(SaveDialog1, "SaveDialog1", QFileDialog::AcceptSave);
+    QFileDialog *dialog = ProgramDialog(SaveDialog1, this, "SaveDialog1", QFileDialog::AcceptSave);
     if (!RunFileDialog(dialog))
         return std::nullopt;
     const QString name = WithProgramSuffix(dialog->selectedFiles().first());

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFileDialog>
 #include <QIcon>
 #include <QMainWindow>
 
@@ -10,6 +9,7 @@
 
 class QAction;
 class QCheckBox;
+class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -102,7 +102,6 @@ private:
     void CreateBitsFrame();
     void CreateTestFrame();
     void CreateMenu();
-    QFileDialog *ProgramDialog(QFileDialog *&dialog, const char *name, QFileDialog::AcceptMode mode);
     void BindEvents();
     void FitOuterSize();
     template<typename Sender, typename Signal>

@@ -1,6 +1,7 @@
 #include "UserGuide.h"
 
-#include "BoxCaption.h"
+#include "ErrorBox.h"
+
 
 #include <QCoreApplication>
 #include <QDesktopServices>
