@@ -1,13 +1,12 @@
 #include "FileFixture.h"
+#include "MenuFixture.h"
 #include "WindowFixture.h"
 
 #include "ProgramMemory.h"
-#include "UserGuide.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -19,106 +18,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QTreeView>
-#include <QUrl>
 
 namespace {
-
-// What a box showed before it was closed.
-struct SeenBox
-{
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    bool seen = false;
-    Qt::TextFormat format = Qt::AutoText; // of the label that shows the text
-};
-
-SeenBox Seen(const QMessageBox *box)
-{
-    return {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), true,
-        box->findChild<QLabel *>("qt_msgbox_label")->textFormat()};
-}
-
-void AnswerBox(const QString &name, SeenBox *seen, QMessageBox::StandardButton answer = QMessageBox::Ok)
-{
-    OnModal(name, [seen, answer](QWidget *widget) {
-        auto *box = qobject_cast<QMessageBox *>(widget);
-        if (seen)
-            *seen = Seen(box);
-        QTest::mouseClick(box->button(answer), Qt::LeftButton);
-    });
-}
-
-// Answers every box named name with OK as long as the window lives, so that one more
-// than expected cannot hang a test; count says how many there were.
-void AnswerEvery(const QString &name, SeenBox *first, int *count)
-{
-    auto *poll = new QTimer(Blinkomat);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [name, first, count] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box->objectName() != name)
-            return;
-        if (++*count == 1)
-            *first = Seen(box);
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-    });
-    poll->start();
-}
-
-// Stands in for the desktop's program for file addresses and notes what it is asked to open.
-class TDesktopStandIn : public QObject
-{
-    Q_OBJECT
-
-public:
-    TDesktopStandIn() { QDesktopServices::setUrlHandler("file", this, "open"); }
-    ~TDesktopStandIn() override { QDesktopServices::unsetUrlHandler("file"); }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &address) { opened << address; }
-};
-
-// The middle of the help box's link, found on the screen by its underline: the lowest
-// row in the link colour.
-QPoint LinkPosition(QLabel *label)
-{
-    const QImage shot = label->grab().toImage();
-    const QRgb link = label->palette().color(QPalette::Link).rgb();
-    for (int y = shot.height() - 1; y >= 0; --y) {
-        QList<int> columns;
-        for (int x = 0; x < shot.width(); ++x)
-            if (shot.pixel(x, y) == link)
-                columns << x;
-        if (!columns.isEmpty())
-            return (QPointF((columns.first() + columns.last()) / 2.0, y) / shot.devicePixelRatio()).toPoint();
-    }
-    qWarning("no link drawn");
-    return {};
-}
-
-// Clicks the help box's link, then presses Enter, which should close the box.
-void ClickLinkThenEnter(bool *closedByEnter)
-{
-    OnModal("HelpBox", [closedByEnter](QWidget *box) {
-        // Active, as under a window manager, so that the click gives the focus for real.
-        box->activateWindow();
-        if (!QTest::qWaitForWindowActive(box))
-            qWarning("help box did not become active");
-        auto *label = box->findChild<QLabel *>("qt_msgbox_label");
-        QTest::mouseClick(label, Qt::LeftButton, {}, LinkPosition(label));
-        // Where a key pressed in the box goes.
-        QTest::keyClick(box->focusWidget(), Qt::Key_Return);
-        *closedByEnter = !box->isVisible();
-        if (!*closedByEnter)
-            qobject_cast<QDialog *>(box)->reject();
-    });
-}
 
 // Types the name into the dialog's own field and presses Enter; an empty name cancels.
 void AnswerFileDialog(const QString &dialogName, const QString &folder, const QString &name)
@@ -138,11 +41,6 @@ void AnswerFileDialog(const QString &dialogName, const QString &folder, const QS
 
 // The column of Qt's file model that holds a file's type.
 constexpr int TypeColumn = 2;
-
-void Trigger(const char *item)
-{
-    Find<QAction>(item)->trigger();
-}
 
 } // namespace
 
@@ -641,74 +539,6 @@ private slots:
         }
         QCOMPARE(error.text, QString("Datei %1 kann nicht geschrieben werden.").arg(path));
         QCOMPARE(ReadAll(path), old);
-    }
-
-    void helpBoxLinksToTheUserGuide()
-    {
-        SeenBox help;
-        bool linkTakesMouseAndKeys = false;
-        OnModal("HelpBox", [&](QWidget *box) {
-            const auto *label = box->findChild<QLabel *>("qt_msgbox_label");
-            linkTakesMouseAndKeys = label->textInteractionFlags().testFlags(
-                Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-        });
-        AnswerBox("HelpBox", &help);
-        Trigger("Hilfe2");
-        QVERIFY(linkTakesMouseAndKeys);
-        QCOMPARE(help.caption, QString("Information"));
-        QCOMPARE(help.icon, QMessageBox::Information);
-        QCOMPARE(help.buttons, QMessageBox::Ok);
-        const QStringList lines = QTextDocumentFragment::fromHtml(help.text).toPlainText().split('\n');
-        QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines[0], QString("Eine WinHelp-Datei existiert zu diesem Programm"));
-        QCOMPARE(lines[1], QString("nicht. Bitte auf die Popup-Hilfstexte achten!"));
-        QCOMPARE(lines[2], QString("Weitere Hilfe zu dem Themenkomplex 5-Kanal-Lichtorgel unter:"));
-        const QUrl address(lines[3]);
-        QVERIFY2(address.isLocalFile() && QFileInfo(address.toLocalFile()).isFile(), qPrintable(lines[3]));
-        QVERIFY(ReadAll(address.toLocalFile()).contains("<html lang=\"de\">"));
-        QVERIFY2(help.text.contains(QString("<a href=\"%1\">").arg(lines[3])), qPrintable(help.text));
-    }
-
-    void helpLinkOpensTheGuideAndEnterThenClosesTheBox()
-    {
-        const TDesktopStandIn desktop;
-        bool closedByEnter = false;
-        ClickLinkThenEnter(&closedByEnter);
-        Trigger("Hilfe2");
-        QCOMPARE(desktop.opened, QList<QUrl> {QUrl::fromLocalFile(UserGuidePath())});
-        QVERIFY(closedByEnter);
-    }
-
-    void guideThatCannotBeOpenedIsNamed()
-    {
-        // Qt's offscreen platform, like a bare window manager, has no program for file addresses.
-        if (QGuiApplication::platformName() != "offscreen")
-            QSKIP("only the offscreen platform is sure to have no program for file addresses");
-        SeenBox error;
-        int errors = 0;
-        AnswerEvery("GuideErrorBox", &error, &errors);
-        bool closedByEnter = false;
-        ClickLinkThenEnter(&closedByEnter);
-        Trigger("Hilfe2");
-        QCOMPARE(errors, 1);
-        QCOMPARE(error.caption, QCoreApplication::applicationName());
-        QCOMPARE(error.icon, QMessageBox::Warning);
-        QCOMPARE(error.buttons, QMessageBox::Ok);
-        QCOMPARE(error.text,
-            QString("Die Anleitung konnte nicht geöffnet werden.\nSie liegt in der Datei\n%1")
-                .arg(UserGuidePath()));
-        QCOMPARE(error.format, Qt::PlainText);
-        QVERIFY(closedByEnter);
-    }
-
-    void aboutBoxNamesTheProgram()
-    {
-        SeenBox about;
-        AnswerBox("AboutBox", &about);
-        Trigger("ber1");
-        QVERIFY(about.text.contains("Zazezoderazavezuro-Zevirivud"));
-        QVERIFY(about.text.contains(QCoreApplication::applicationVersion()));
-        QVERIFY(about.text.contains("Lichtorgel"));
     }
 
     void menuOpensFromTheKeyboard()

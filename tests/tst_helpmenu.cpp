@@ -1,0 +1,148 @@
+#include "MenuFixture.h"
+#include "WindowFixture.h"
+
+#include "FileFixture.h"
+#include "UserGuide.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTextDocumentFragment>
+#include <QUrl>
+
+namespace {
+
+// Stands in for the desktop's program for file addresses and notes what it is asked to open.
+class TDesktopStandIn : public QObject
+{
+    Q_OBJECT
+
+public:
+    TDesktopStandIn() { QDesktopServices::setUrlHandler("file", this, "open"); }
+    ~TDesktopStandIn() override { QDesktopServices::unsetUrlHandler("file"); }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &address) { opened << address; }
+};
+
+// The middle of the help box's link, found on the screen by its underline: the lowest
+// row in the link colour.
+QPoint LinkPosition(QLabel *label)
+{
+    const QImage shot = label->grab().toImage();
+    const QRgb link = label->palette().color(QPalette::Link).rgb();
+    for (int y = shot.height() - 1; y >= 0; --y) {
+        QList<int> columns;
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) == link)
+                columns << x;
+        if (!columns.isEmpty())
+            return (QPointF((columns.first() + columns.last()) / 2.0, y) / shot.devicePixelRatio()).toPoint();
+    }
+    qWarning("no link drawn");
+    return {};
+}
+
+// Clicks the help box's link, then presses Enter, which should close the box.
+void ClickLinkThenEnter(bool *closedByEnter)
+{
+    OnModal("HelpBox", [closedByEnter](QWidget *box) {
+        // Active, as under a window manager, so that the click gives the focus for real.
+        box->activateWindow();
+        if (!QTest::qWaitForWindowActive(box))
+            qWarning("help box did not become active");
+        auto *label = box->findChild<QLabel *>("qt_msgbox_label");
+        QTest::mouseClick(label, Qt::LeftButton, {}, LinkPosition(label));
+        // Where a key pressed in the box goes.
+        QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        *closedByEnter = !box->isVisible();
+        if (!*closedByEnter)
+            qobject_cast<QDialog *>(box)->reject();
+    });
+}
+
+} // namespace
+
+class TestHelpMenu : public QObject
+{
+    Q_OBJECT
+
+    TBlinkomat *window = nullptr;
+
+private slots:
+    void init() { window = OpenWindow(); }
+    void cleanup() { delete window; }
+
+    void helpBoxLinksToTheUserGuide()
+    {
+        SeenBox help;
+        bool linkTakesMouseAndKeys = false;
+        OnModal("HelpBox", [&](QWidget *box) {
+            const auto *label = box->findChild<QLabel *>("qt_msgbox_label");
+            linkTakesMouseAndKeys = label->textInteractionFlags().testFlags(
+                Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        });
+        AnswerBox("HelpBox", &help);
+        Trigger("Hilfe2");
+        QVERIFY(linkTakesMouseAndKeys);
+        QCOMPARE(help.caption, QString("Information"));
+        QCOMPARE(help.icon, QMessageBox::Information);
+        QCOMPARE(help.buttons, QMessageBox::Ok);
+        const QStringList lines = QTextDocumentFragment::fromHtml(help.text).toPlainText().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0], QString("Eine WinHelp-Datei existiert zu diesem Programm"));
+        QCOMPARE(lines[1], QString("nicht. Bitte auf die Popup-Hilfstexte achten!"));
+        QCOMPARE(lines[2], QString("Weitere Hilfe zu dem Themenkomplex 5-Kanal-Lichtorgel unter:"));
+        const QUrl address(lines[3]);
+        QVERIFY2(address.isLocalFile() && QFileInfo(address.toLocalFile()).isFile(), qPrintable(lines[3]));
+        QVERIFY(ReadAll(address.toLocalFile()).contains("<html lang=\"de\">"));
+        QVERIFY2(help.text.contains(QString("<a href=\"%1\">").arg(lines[3])), qPrintable(help.text));
+    }
+
+    void helpLinkOpensTheGuideAndEnterThenClosesTheBox()
+    {
+        const TDesktopStandIn desktop;
+        bool closedByEnter = false;
+        ClickLinkThenEnter(&closedByEnter);
+        Trigger("Hilfe2");
+        QCOMPARE(desktop.opened, QList<QUrl> {QUrl::fromLocalFile(UserGuidePath())});
+        QVERIFY(closedByEnter);
+    }
+
+    void guideThatCannotBeOpenedIsNamed()
+    {
+        // Qt's offscreen platform, like a bare window manager, has no program for file addresses.
+        if (QGuiApplication::platformName() != "offscreen")
+            QSKIP("only the offscreen platform is sure to have no program for file addresses");
+        SeenBox error;
+        int errors = 0;
+        AnswerEvery("GuideErrorBox", &error, &errors);
+        bool closedByEnter = false;
+        ClickLinkThenEnter(&closedByEnter);
+        Trigger("Hilfe2");
+        QCOMPARE(errors, 1);
+        QCOMPARE(error.caption, QCoreApplication::applicationName());
+        QCOMPARE(error.icon, QMessageBox::Warning);
+        QCOMPARE(error.buttons, QMessageBox::Ok);
+        QCOMPARE(error.text,
+            QString("Die Anleitung konnte nicht geöffnet werden.\nSie liegt in der Datei\n%1")
+                .arg(UserGuidePath()));
+        QCOMPARE(error.format, Qt::PlainText);
+        QVERIFY(closedByEnter);
+    }
+
+    void aboutBoxNamesTheProgram()
+    {
+        SeenBox about;
+        AnswerBox("AboutBox", &about);
+        Trigger("ber1");
+        QVERIFY(about.text.contains("Zazezoderazavezuro-Zevirivud"));
+        QVERIFY(about.text.contains(QCoreApplication::applicationVersion()));
+        QVERIFY(about.text.contains("Lichtorgel"));
+    }
+};
+
+QTEST_MAIN(TestHelpMenu)
+#include "tst_helpmenu.moc"
