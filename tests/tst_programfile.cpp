@@ -10,11 +10,95 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// What goes on while a save runs. The C library functions below are this test's own, so
+// the save's calls of them come here first and then go on to the kernel.
+MidSave CurrentMidSave;
+bool ListingFails = false;
+
+void AtCall(const char *call)
+{
+    if (CurrentMidSave.act && CurrentMidSave.call == call)
+        CurrentMidSave.act();
+}
+
+class DuringSave
+{
+public:
+    DuringSave(const MidSave &midSave, bool listingFails)
+    {
+        CurrentMidSave = midSave;
+        ListingFails = listingFails;
+    }
+    ~DuringSave()
+    {
+        CurrentMidSave = {};
+        ListingFails = false;
+    }
+    DuringSave(const DuringSave &) = delete;
+    DuringSave &operator=(const DuringSave &) = delete;
+};
+
+class DescriptorLimit
+{
+public:
+    explicit DescriptorLimit(rlim_t count)
+    {
+        getrlimit(RLIMIT_NOFILE, &saved);
+        rlimit lowered = saved;
+        lowered.rlim_cur = std::min(count, saved.rlim_cur);
+        setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved); }
+    DescriptorLimit(const DescriptorLimit &) = delete;
+    DescriptorLimit &operator=(const DescriptorLimit &) = delete;
+
+private:
+    rlimit saved {};
+};
+
+qint64 FreeBytes(const QString &where)
+{
+    struct statvfs info {};
+    if (where.isEmpty() || ::statvfs(QFile::encodeName(where).constData(), &info) != 0)
+        return -1;
+    return qint64(info.f_bfree) * qint64(info.f_frsize);
+}
+
+} // namespace
+
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t length)
+{
+    AtCall("fallocate");
+    return int(::syscall(SYS_fallocate, fd, mode, offset, length));
+}
+
+extern "C" int fsync(int fd)
+{
+    AtCall("fsync");
+    return int(::syscall(SYS_fsync, fd));
+}
+
+extern "C" ssize_t flistxattr(int fd, char *list, size_t size) noexcept
+{
+    if (ListingFails) {
+        errno = EIO;
+        return -1;
+    }
+    return ::syscall(SYS_flistxattr, fd, list, size);
+}
 
 namespace {
 
@@ -59,6 +143,112 @@ Identity IdentityOf(Saver saver)
 
 const QString CreateError = u"kann nicht erstellt werden"_s;
 const QString WriteError = u"kann nicht geschrieben werden"_s;
+
+// Runs an action the first time only.
+std::function<void()> Once(std::function<void()> action)
+{
+    return [action, done = false]() mutable {
+        if (!std::exchange(done, true))
+            action();
+    };
+}
+
+void Rename(const Stage &stage, const char *from, const char *to)
+{
+    QVERIFY(::rename(QFile::encodeName(stage.Path(from)).constData(), QFile::encodeName(stage.Path(to)).constData()) == 0);
+}
+
+QByteArray OtherProgramsImage()
+{
+    return QByteArray(ImageSize, '\x0F');
+}
+
+// Another program saves lauf.epr its own way: a new file renamed over it.
+void ReplaceByOtherProgram(Stage &stage)
+{
+    stage.File("fremd.epr", OtherProgramsImage());
+    Rename(stage, "fremd.epr", "lauf.epr");
+}
+
+// Write and search permission, no listing; back to normal for the stage's removal.
+void Unreadable(Stage &stage, const QString &folder)
+{
+    ::chmod(QFile::encodeName(stage.Path(folder)).constData(), 0311);
+    stage.OnCleanup([path = stage.Path(folder)] { ::chmod(QFile::encodeName(path).constData(), 0755); });
+}
+
+// A descriptor limit that lets this process open count more files, or 0 when the free
+// numbers below it are not all free.
+rlim_t FreeDescriptorsEndAt(int count)
+{
+    const int lowest = ::dup(0);
+    if (lowest < 0)
+        return 0;
+    ::close(lowest);
+    for (int fd = lowest; fd < lowest + count; ++fd)
+        if (::fcntl(fd, F_GETFD) != -1)
+            return 0;
+    return rlim_t(lowest + count);
+}
+
+// Folders so deep that their path is longer than PATH_MAX, made one at a time, and two
+// links (each target shorter than PATH_MAX) that reach the deepest under a short name.
+const QString ShortWayToDeepFolders = u"kurz/kurz"_s;
+QString DeepFolders(Stage &stage, int depth)
+{
+    const QString part(250, u'd');
+    QStringList parts(depth, part);
+    int fd = ::open(QFile::encodeName(stage.Path({})).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < depth && fd >= 0; ++level) {
+        const int next = ::mkdirat(fd, QFile::encodeName(part).constData(), 0755) == 0
+            ? ::openat(fd, QFile::encodeName(part).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)
+            : -1;
+        ::close(fd);
+        fd = next;
+    }
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    const int half = depth / 2;
+    stage.Link(u"kurz"_s, QStringList(parts.mid(0, half)).join(u'/'));
+    stage.Link(QStringList(parts.mid(0, half)).join(u'/') + u"/kurz"_s, QStringList(parts.mid(half)).join(u'/'));
+    stage.OnCleanup([top = stage.Path(part)] { QProcess::execute(u"rm"_s, {u"-rf"_s, top}); });
+    return stage.Path(parts.join(u'/'));
+}
+
+// A row on a file system made on a loop device: a short or full-size file, alone or with
+// a second link, which the save must rewrite.
+std::function<Scene(Stage &)> OnLoopDisk(const char *type, QStringList options, int oldSize, bool hardLinked)
+{
+    return [=](Stage &stage) {
+        if (!stage.LoopDisk(u"disk"_s, QString::fromLatin1(type), options))
+            return Skipped("no such file system can be made on a loop device here");
+        stage.File("disk/lauf.epr", stage.oldImage.left(oldSize).leftJustified(oldSize, '\x5B'));
+        std::vector<FileState> expected {stage.Rewritten("disk/lauf.epr")};
+        if (hardLinked) {
+            stage.HardLink("disk/zwilling.epr", "disk/lauf.epr");
+            expected = {stage.Rewritten("disk/lauf.epr"), stage.Rewritten("disk/zwilling.epr")};
+        }
+        return Scene {stage.Path("disk/lauf.epr"), {}, expected};
+    };
+}
+
+// A short file with a second link on a loop disk full to the last room bytes: the save
+// fails and leaves the file, its size and the disk's free space as they were.
+std::function<Scene(Stage &)> OnFullLoopDisk(const char *type, QStringList options, qint64 room)
+{
+    return [=](Stage &stage) {
+        if (!stage.LoopDisk(u"disk"_s, QString::fromLatin1(type), options))
+            return Skipped("no such file system can be made on a loop device here");
+        stage.File("disk/lauf.epr", stage.oldImage.left(2000));
+        stage.HardLink("disk/zwilling.epr", "disk/lauf.epr");
+        stage.Fill("disk", room);
+        Scene scene {stage.Path("disk/lauf.epr"), WriteError,
+            {stage.Unchanged("disk/lauf.epr"), stage.Unchanged("disk/zwilling.epr")}};
+        scene.keepsFreeSpace = stage.Path("disk");
+        return scene;
+    };
+}
 
 const std::vector<SaveSituation> &SaveSituations()
 {
@@ -163,6 +353,171 @@ const std::vector<SaveSituation> &SaveSituations()
         {"size limit, new file", Saver::Self, false,
             [](const Stage &stage) {
                 return Scene {stage.Path("neu.epr"), WriteError, {stage.Missing("neu.epr")}, 100};
+            }},
+        {"file renamed away during a save by rename", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), {},
+                    {stage.MovedTo("lauf.epr", u"lauf.bak"_s), stage.Created("lauf.epr", 0600)}};
+                scene.midSave = {"fsync", Once([&stage] { Rename(stage, "lauf.epr", "lauf.bak"); })};
+                return scene;
+            }},
+        {"hard-linked file renamed away during a save in place", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                stage.HardLink("zwilling.epr", "lauf.epr");
+                Scene scene {stage.Path("lauf.epr"), {},
+                    {stage.MovedTo("lauf.epr", u"lauf.bak"_s), stage.Unchanged("zwilling.epr"),
+                        stage.Created("lauf.epr", 0600)}};
+                scene.midSave = {"fallocate", Once([&stage] { Rename(stage, "lauf.epr", "lauf.bak"); })};
+                return scene;
+            }},
+        {"file deleted during a save", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), {}, {stage.Created("lauf.epr", 0600)}};
+                scene.midSave = {"fsync", Once([&stage] { QFile::remove(stage.Path("lauf.epr")); })};
+                return scene;
+            }},
+        {"file replaced by another program's rename during a save", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+                scene.midSave = {"fsync", Once([&stage] { ReplaceByOtherProgram(stage); })};
+                return scene;
+            }},
+        {"file replaced at every attempt", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), WriteError,
+                    {{stage.Path("lauf.epr"), OtherProgramsImage(), S_IFREG | 0644, ::geteuid(), ::getegid(), 1}}};
+                scene.midSave = {"fsync", [&stage] { ReplaceByOtherProgram(stage); }};
+                return scene;
+            }},
+        {"folder of the path swapped for a link during a save", Saver::Root, true,
+            [](Stage &stage) {
+                stage.Folder("user", 0755, OwnerUser, OwnerUser);
+                stage.Folder("user/sub", 0755, OwnerUser, OwnerUser);
+                stage.File("user/sub/lauf.epr", stage.oldImage, 0644, OwnerUser, OwnerUser);
+                stage.Folder("geheim", 0700);
+                Scene scene {stage.Path("user/sub/lauf.epr"), {},
+                    {stage.MovedTo("user/sub/lauf.epr", u"user/sub.alt/lauf.epr"_s),
+                        stage.Created("geheim/lauf.epr", 0600)}};
+                scene.midSave = {"fsync", Once([&stage] {
+                                     Rename(stage, "user/sub", "user/sub.alt");
+                                     stage.Link("user/sub", stage.Path("geheim"), OwnerUser);
+                                 })};
+                return scene;
+            }},
+        {"bind-mounted file", Saver::Root, true,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                if (!stage.BindMountedOnItself("lauf.epr"))
+                    return Skipped("no bind mount can be made here");
+                return Scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+            }},
+        {"ext2, short file", Saver::Root, true, OnLoopDisk("ext2", {}, 2000, false)},
+        {"ext2, hard-linked short file", Saver::Root, true, OnLoopDisk("ext2", {}, 2000, true)},
+        {"ext2, hard-linked full-size file", Saver::Root, true, OnLoopDisk("ext2", {}, ImageSize, true)},
+        {"ext3, full-size file", Saver::Root, true, OnLoopDisk("ext3", {}, ImageSize, false)},
+        {"ext3, hard-linked short file", Saver::Root, true, OnLoopDisk("ext3", {}, 2000, true)},
+        {"ext3, hard-linked long file", Saver::Root, true, OnLoopDisk("ext3", {}, 2 * ImageSize, true)},
+        {"ext2, full disk, hard-linked short file", Saver::Root, true, OnFullLoopDisk("ext2", {}, 0)},
+        {"ext4 of 1 KiB blocks, full disk, hard-linked short file", Saver::Root, true,
+            OnFullLoopDisk("ext4", {u"-b"_s, u"1024"_s, u"-m"_s, u"0"_s}, 0)},
+        {"ext4 of 1 KiB blocks, one block free, hard-linked short file", Saver::Root, true,
+            OnFullLoopDisk("ext4", {u"-b"_s, u"1024"_s, u"-m"_s, u"0"_s}, 1024)},
+        {"ext4 of 1 KiB blocks, full disk, hard-linked full-size file", Saver::Root, true,
+            [](Stage &stage) {
+                if (!stage.LoopDisk("disk", u"ext4"_s, {u"-b"_s, u"1024"_s, u"-m"_s, u"0"_s}))
+                    return Skipped("no ext4 can be made on a loop device here");
+                stage.File("disk/lauf.epr", stage.oldImage);
+                stage.HardLink("disk/zwilling.epr", "disk/lauf.epr");
+                stage.Fill("disk", 0);
+                return Scene {stage.Path("disk/lauf.epr"), {},
+                    {stage.Rewritten("disk/lauf.epr"), stage.Rewritten("disk/zwilling.epr")}};
+            }},
+        {"own link to another user's link in a sticky shared folder", Saver::Root, true,
+            [](Stage &stage) {
+                stage.Folder("mine", 0700);
+                stage.File("mine/geheim.epr", stage.oldImage, 0600);
+                stage.Folder("tmp", 01777, FolderOwner, FolderOwner);
+                stage.Link("tmp/lauf.epr", u"ziel.epr"_s);
+                stage.Link("tmp/ziel.epr", stage.Path("mine/geheim.epr"), OwnerUser);
+                return Scene {stage.Path("tmp/lauf.epr"), CreateError,
+                    {stage.Unchanged("mine/geheim.epr"), stage.Unchanged("tmp/lauf.epr"),
+                        stage.Unchanged("tmp/ziel.epr")}};
+            }},
+        {"another user's link to a folder in a sticky shared folder", Saver::Root, true,
+            [](Stage &stage) {
+                stage.Folder("mine", 0700);
+                stage.File("mine/lauf.epr", stage.oldImage, 0600);
+                stage.Folder("tmp", 01777, FolderOwner, FolderOwner);
+                stage.Link("tmp/ordner", stage.Path("mine"), OwnerUser);
+                return Scene {stage.Path("tmp/ordner/lauf.epr"), CreateError, {stage.Unchanged("mine/lauf.epr")}};
+            }},
+        {"writable file in a folder without read permission", Saver::Unprivileged, false,
+            [](Stage &stage) {
+                const Identity user = IdentityOf(Saver::Unprivileged);
+                stage.Folder("dunkel", 0755, user.uid, user.gid);
+                stage.File("dunkel/lauf.epr", stage.oldImage, 0644, user.uid, user.gid);
+                Unreadable(stage, "dunkel");
+                return Scene {stage.Path("dunkel/lauf.epr"), {}, {stage.Rewritten("dunkel/lauf.epr")}};
+            }},
+        {"new name in a folder without read permission", Saver::Unprivileged, false,
+            [](Stage &stage) {
+                const Identity user = IdentityOf(Saver::Unprivileged);
+                stage.Folder("dunkel", 0755, user.uid, user.gid);
+                Unreadable(stage, "dunkel");
+                return Scene {stage.Path("dunkel/neu.epr"), {},
+                    {stage.Created("dunkel/neu.epr", 0600, user.uid, user.gid)}};
+            }},
+        {"new name with two descriptors left", Saver::Self, false,
+            [](const Stage &stage) {
+                Scene scene {stage.Path("neu.epr"), CreateError, {stage.Missing("neu.epr")}};
+                scene.descriptorLimit = FreeDescriptorsEndAt(2);
+                if (scene.descriptorLimit == 0)
+                    return Skipped("the open descriptors leave no two in a row");
+                return scene;
+            }},
+        {"new name longer than PATH_MAX", Saver::Self, false,
+            [](Stage &stage) {
+                const QString deep = DeepFolders(stage, 17);
+                if (deep.isEmpty())
+                    return Skipped("no such deep folders can be made here");
+                return Scene {deep + u"/neu.epr"_s, {}, {stage.Created(ShortWayToDeepFolders + u"/neu.epr"_s, 0600)}};
+            }},
+        {"set-gid file in a set-gid folder, saved by its owner outside the group", Saver::Unprivileged, true,
+            [](Stage &stage) {
+                const Identity user = IdentityOf(Saver::Unprivileged);
+                stage.Folder("gruppe", 02777, FolderOwner, SharedGroup);
+                stage.File("gruppe/lauf.epr", stage.oldImage, 02664, user.uid, SharedGroup);
+                // The bit as a plain write leaves it: newer kernels clear it on a write by a
+                // user outside the group, older ones keep it.
+                stage.File("gruppe/vergleich.epr", stage.oldImage, 02664, user.uid, SharedGroup);
+                {
+                    const ActingAs acting(user.uid, user.gid);
+                    WriteBytes(stage.Path("gruppe/vergleich.epr"), stage.newImage);
+                }
+                FileState expected = stage.Rewritten("gruppe/lauf.epr");
+                expected.mode = StateOf(stage.Path("gruppe/vergleich.epr")).mode;
+                return Scene {stage.Path("gruppe/lauf.epr"), {}, {expected}};
+            }},
+        {"file flags", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                if (!SetFlags(stage.Path("lauf.epr"), FS_NODUMP_FL | FS_NOATIME_FL))
+                    return Skipped("this file system keeps no file flags");
+                return Scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+            }},
+        {"attribute listing fails", Saver::Self, false,
+            [](Stage &stage) {
+                const QByteArray path = QFile::encodeName(stage.File("lauf.epr", stage.oldImage));
+                if (::setxattr(path.constData(), "user.note", "bank 3", 6, 0) != 0)
+                    return Skipped("this file system keeps no user attributes");
+                Scene scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+                scene.listingFails = true;
+                return scene;
             }},
     };
     return situations;
@@ -409,13 +764,17 @@ private slots:
         if (!scene.skip.isEmpty())
             QSKIP(qPrintable(scene.skip));
 
+        const qint64 freeBefore = FreeBytes(scene.keepsFreeSpace);
         QString error;
         {
             const Identity saver = IdentityOf(chosen.saver);
             const ActingAs acting(saver.uid, saver.gid);
             const FileSizeLimit limit(scene.sizeLimit);
+            const DescriptorLimit descriptors(scene.descriptorLimit);
+            const DuringSave during(scene.midSave, scene.listingFails);
             error = ErrorOf(WriteProgramFile, scene.chosen);
         }
+        QCOMPARE(FreeBytes(scene.keepsFreeSpace), freeBefore);
         QCOMPARE(error, scene.error.isEmpty() ? QString() : u"Datei %1 %2"_s.arg(scene.chosen, scene.error));
         for (const FileState &expected : scene.expected)
             QCOMPARE(StateOf(expected.path).Describe(), expected.Describe());
