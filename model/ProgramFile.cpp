@@ -159,7 +159,7 @@ Outcome ReplaceByRename(const SaveTarget &target, struct stat &written)
         return Outcome::NotPossible;
     if (::fsync(file.get()) != 0 || ::fstat(file.get(), &written) != 0)
         return Outcome::Failed;
-    if (!FolderStillHolds(target, target.info))
+    if (!NameHolds(target.name, target.info))
         return Outcome::Moved;
     if (!file.TakeNameOfFile(target.base))
         return RenameRefused(errno) ? Outcome::NotPossible : Outcome::Failed;
@@ -184,7 +184,7 @@ Outcome WriteInPlace(const SaveTarget &target)
         ::ftruncate(fd, oldSize);
         return Outcome::Failed;
     }
-    if (!FolderStillHolds(target, target.info)) {
+    if (!NameHolds(target.name, target.info)) {
         ::ftruncate(fd, oldSize);
         return Outcome::Moved;
     }
@@ -224,7 +224,7 @@ Outcome SaveAsNewFile(const SaveTarget &target, struct stat &written)
     return ::fsync(folder.valid() ? folder.get() : file.get()) == 0 ? Outcome::Done : Outcome::Failed;
 }
 
-Outcome Save(SaveTarget &target, const QByteArray &name)
+Outcome Save(SaveTarget &target)
 {
     struct stat written = target.info;
     Outcome outcome = Outcome::NotPossible;
@@ -239,7 +239,7 @@ Outcome Save(SaveTarget &target, const QByteArray &name)
     if (!target.file.close())
         return Outcome::Failed;
     // Done only when the name, looked up again from its start, holds the new image.
-    if (outcome == Outcome::Done && !NameHolds(name, written))
+    if (outcome == Outcome::Done && !NameHolds(target.name, written))
         return Outcome::Moved;
     return outcome;
 }
@@ -265,7 +265,7 @@ void WriteProgramFile(const QString &name)
         std::optional<SaveTarget> target = OpenSaveTarget(path);
         if (!target)
             Fail("Datei %1 kann nicht erstellt werden", name);
-        switch (Save(*target, path)) {
+        switch (Save(*target)) {
         case Outcome::Done:
             return;
         case Outcome::NotCreated:

@@ -29,9 +29,12 @@ void ReadProgramFile(const QString &name);
 //   yet safe from a power cut.
 // - On copy-on-write file systems (Btrfs, ZFS) a full disk can stop an in-place write part
 //   way, which then leaves part of the new image.
-// A kill leaves the name holding the whole old or the whole new image (a new name: no file,
-// or the whole new image), and nothing else, except a hidden ".lichtorgel-" file when it
-// comes in the instant between naming a finished temporary and renaming it, and an old
-// short file's head before the new tail when it comes between the two writes into such a
-// file where the file system can reserve no room (ext2, ext3).
+// A kill leaves the name holding a file that loads as the old or the new image (a new name:
+// no file, or the new image), and nothing else, except
+// - a hidden ".lichtorgel-" file when it comes in the instant between naming a finished
+//   temporary and renaming it, or, on file systems without unnamed files (O_TMPFILE),
+//   any time after that file is made; it has the old file's mode only just before the
+//   rename;
+// - an old short file's head before the new tail when it comes between the two writes
+//   into such a file where the file system can reserve no room (ext2, ext3).
 void WriteProgramFile(const QString &name);

@@ -41,7 +41,7 @@ std::optional<SaveTarget> OpenSaveTarget(const QByteArray &name)
         std::optional<FoundName> found = FindName(name);
         if (!found || (found->entry.st_mode != 0 && !S_ISREG(found->entry.st_mode)))
             return std::nullopt;
-        SaveTarget target {std::move(found->folder), found->base, Descriptor(), {}};
+        SaveTarget target {name, std::move(found->folder), found->base, Descriptor(), {}};
         if (found->entry.st_mode == 0 || OpenListedFile(target, found->entry))
             return target;
         if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)

@@ -12,6 +12,7 @@
 // file (but without truncating), so that the kernel's permission checks decide.
 struct SaveTarget
 {
+    QByteArray name; // as chosen
     Descriptor folder; // lookups only; needs no read permission
     QByteArray base; // the name in that folder
     Descriptor file; // not valid when the name is free: the save makes a new file

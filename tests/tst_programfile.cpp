@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -523,6 +525,97 @@ const std::vector<SaveSituation> &SaveSituations()
     return situations;
 }
 
+// One call of a save as strace shows it, and how many calls of its kind the process had
+// made before, counting it: what strace's "when=" counts.
+struct TracedCall
+{
+    QString name;
+    QString arguments;
+    QString result;
+    int ordinal = 0;
+
+    int Descriptor() const { return arguments.section(u',', 0, 0).toInt(); }
+    bool Names(const char *base) const { return arguments.contains(u"\"%1\""_s.arg(QLatin1String(base))); }
+};
+
+// The save of the image file under the name, in a process of its own, optionally on a
+// folder without unnamed files.
+QStringList SaverArguments(const QString &name, const QString &image, bool unnamedFiles)
+{
+    QStringList arguments {QStringLiteral(SAVE_LOOP), name, image};
+    if (!unnamedFiles)
+        arguments << u"--no-unnamed-files"_s;
+    return arguments;
+}
+
+// The calls of one save, between the saver's two marks; empty when strace cannot run.
+QList<TracedCall> TraceSave(const QStringList &saver, const QString &log)
+{
+    if (QProcess::execute(u"strace"_s, QStringList {u"-o"_s, log} + saver) != 0)
+        return {};
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression line(u"^(\\w+)\\((.*)\\)\\s+= (.*)$"_s);
+    QList<TracedCall> calls;
+    QHash<QString, int> seen;
+    bool inside = false;
+    for (const QByteArray &text : file.readAll().split('\n')) {
+        const QRegularExpressionMatch match = line.match(QString::fromLocal8Bit(text));
+        if (!match.hasMatch())
+            continue;
+        const TracedCall call {match.captured(1), match.captured(2), match.captured(3), ++seen[match.captured(1)]};
+        if (call.arguments.contains(u"/save-mark/"_s))
+            inside = call.arguments.contains(u"begin"_s);
+        else if (inside)
+            calls << call;
+    }
+    return calls;
+}
+
+qsizetype Find(const QList<TracedCall> &calls, const std::function<bool(const TracedCall &)> &matches, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < calls.size(); ++i)
+        if (matches(calls[i]))
+            return i;
+    return -1;
+}
+
+qsizetype FindLast(const QList<TracedCall> &calls, const std::function<bool(const TracedCall &)> &matches)
+{
+    for (qsizetype i = calls.size() - 1; i >= 0; --i)
+        if (matches(calls[i]))
+            return i;
+    return -1;
+}
+
+std::function<bool(const TracedCall &)> CallOn(const char *name, int fd)
+{
+    return [=](const TracedCall &call) { return call.name == QLatin1String(name) && call.Descriptor() == fd; };
+}
+
+std::function<bool(const TracedCall &)> LookUp(const char *base)
+{
+    return [=](const TracedCall &call) { return call.name == u"newfstatat"_s && call.Names(base); };
+}
+
+QString Listing(const QList<TracedCall> &calls)
+{
+    QStringList lines;
+    for (const TracedCall &call : calls)
+        lines << call.name + u'(' + call.arguments.left(60) + u") = "_s + call.result;
+    return lines.join(u'\n');
+}
+
+// The old file of a kill case: bytes unlike any image.
+QByteArray OldContent(int size)
+{
+    QByteArray content(size, '\0');
+    for (int i = 0; i < size; ++i)
+        content[i] = static_cast<char>(0xA5 ^ (i % 253));
+    return content;
+}
+
 // Temporary files a save left behind anywhere below the folder.
 QStringList LeftoverTemporaries(const QString &folder)
 {
@@ -798,6 +891,155 @@ private slots:
                                .arg(content.size())
                                .arg(content.isEmpty() ? 0 : int(uchar(content[0])), 0, 16)));
         }
+    }
+
+    // A kill at any system call of a save leaves the name holding the whole old or the
+    // whole new image (a new name: no file, or the new image), and no other file, except
+    // a hidden temporary when the kill comes just before its rename.
+    void killAtEveryCallLeavesOneWholeImage_data()
+    {
+        QTest::addColumn<int>("oldSize"); // -1: a new name
+        QTest::addColumn<bool>("hardLinked");
+        QTest::addColumn<bool>("unnamedFiles");
+        QTest::newRow("replaced file") << ImageSize << false << true;
+        QTest::newRow("replaced file, named temporary") << ImageSize << false << false;
+        QTest::newRow("new name") << -1 << false << true;
+        QTest::newRow("new name, named temporary") << -1 << false << false;
+        QTest::newRow("in place, 4096 bytes") << ImageSize << true << true;
+        QTest::newRow("in place, 2000 bytes") << 2000 << true << true;
+        QTest::newRow("in place, 8192 bytes") << 2 * ImageSize << true << true;
+    }
+    void killAtEveryCallLeavesOneWholeImage()
+    {
+        QFETCH(int, oldSize);
+        QFETCH(bool, hardLinked);
+        QFETCH(bool, unnamedFiles);
+        QTemporaryDir root;
+        const QString folder = root.filePath(u"f"_s);
+        const QString name = folder + u"/lauf.epr"_s;
+        const QString twin = folder + u"/zwilling.epr"_s;
+        FillImageWithNoise(40);
+        const QString image = root.filePath(u"image"_s);
+        WriteBytes(image, ImageBytes());
+        const QByteArray old = OldContent(std::max(oldSize, 0));
+        const auto restage = [&] {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+            if (oldSize >= 0)
+                WriteBytes(name, old);
+            if (hardLinked)
+                ::link(QFile::encodeName(name).constData(), QFile::encodeName(twin).constData());
+        };
+        restage();
+        const QStringList saver = SaverArguments(name, image, unnamedFiles);
+        const QList<TracedCall> calls = TraceSave(saver, root.filePath(u"trace"_s));
+        if (calls.isEmpty())
+            QSKIP("strace cannot trace a save here");
+        QCOMPARE(ReadAll(name), ImageBytes());
+
+        const qsizetype modeGivenAt = FindLast(calls, [](const TracedCall &call) { return call.name == u"fchmod"_s; });
+        for (const TracedCall &call : calls) {
+            restage();
+            QProcess killed;
+            killed.start(u"strace"_s, QStringList {u"-o"_s, u"/dev/null"_s, u"-e"_s, u"trace="_s + call.name, u"-e"_s,
+                u"inject=%1:signal=KILL:when=%2"_s.arg(call.name).arg(call.ordinal)} + saver);
+            QVERIFY(killed.waitForFinished(30000));
+            const QString at = u"killed at %1(%2)"_s.arg(call.name, call.arguments.left(80));
+            QVERIFY2(killed.exitStatus() == QProcess::CrashExit, qPrintable(at + u": not killed"_s));
+            const QByteArray content = QFileInfo::exists(name) ? ReadAll(name) : QByteArray("<none>");
+            // What a load then reads: the first bytes of a longer file, so a kill between the
+            // write and the truncate leaves a file that still loads as the new image.
+            const bool loadsNew = content.size() >= ImageSize && content.left(ImageSize) == ImageBytes();
+            const bool whole = loadsNew || (oldSize >= 0 ? content == old : content == "<none>");
+            QVERIFY2(whole, qPrintable(u"%1: %2 bytes, neither image"_s.arg(at).arg(content.size())));
+            if (hardLinked)
+                QVERIFY2(ReadAll(twin) == content, qPrintable(at + u": the second link differs"_s));
+            QStringList expected;
+            if (content != "<none>")
+                expected << u"lauf.epr"_s;
+            if (hardLinked)
+                expected << u"zwilling.epr"_s;
+            QStringList found = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            // Where the file system has no unnamed files, a kill after the temporary's creation
+            // leaves it; then without the old file's mode until just before the rename.
+            const bool modeGiven = modeGivenAt >= 0 && &call - calls.data() >= modeGivenAt;
+            for (const QString &entry : QStringList(found)) {
+                if (!entry.startsWith(u".lichtorgel-"_s) || (unnamedFiles && !call.name.startsWith(u"renameat"_s)))
+                    continue;
+                found.removeOne(entry);
+                QVERIFY2(modeGiven || (StateOf(folder + u'/' + entry).mode & 07777) == 0600,
+                    qPrintable(at + u": a temporary with its mode before time"_s));
+            }
+            found.sort();
+            expected.sort();
+            QVERIFY2(found == expected, qPrintable(at + u": left "_s + found.join(u' ')));
+        }
+    }
+
+    // The order of the save's calls that keeps its promises across a power cut, and the
+    // look at the name before anything is made or written.
+    void saveFlushesInOrder()
+    {
+        QTemporaryDir root;
+        FillImageWithNoise(41);
+        const QString image = root.filePath(u"image"_s);
+        WriteBytes(image, ImageBytes());
+        WriteBytes(root.filePath(u"lauf.epr"_s), OldContent(ImageSize));
+        WriteBytes(root.filePath(u"kurz.epr"_s), OldContent(2000));
+        QVERIFY(::link(QFile::encodeName(root.filePath(u"kurz.epr"_s)).constData(),
+                    QFile::encodeName(root.filePath(u"zwilling.epr"_s)).constData()) == 0);
+        const auto trace = [&](const char *name) {
+            return TraceSave(SaverArguments(root.filePath(QLatin1String(name)), image, true), root.filePath(u"trace"_s));
+        };
+
+        // Replaced: the new file whole on the disk, mode given, then named, then renamed,
+        // then the folder flushed; the name looked at before the new file is made and
+        // again before the rename and at the end.
+        QList<TracedCall> calls = trace("lauf.epr");
+        if (calls.isEmpty())
+            QSKIP("strace cannot trace a save here");
+        const auto isUnnamed = [](const TracedCall &call) { return call.name == u"openat"_s && call.arguments.contains(u"O_TMPFILE"_s); };
+        const qsizetype opened = Find(calls, [](const TracedCall &call) { return call.name == u"openat"_s && call.Names("lauf.epr"); });
+        qsizetype made = Find(calls, isUnnamed);
+        QVERIFY2(opened >= 0 && made > opened, qPrintable(Listing(calls)));
+        int file = calls[made].result.toInt();
+        const qsizetype lookedAt = Find(calls, LookUp("lauf.epr"), opened);
+        qsizetype written = FindLast(calls, CallOn("pwrite64", file));
+        const qsizetype moded = FindLast(calls, CallOn("fchmod", file));
+        qsizetype flushed = Find(calls, CallOn("fsync", file), std::max(written, moded));
+        const qsizetype renamed = Find(calls, [](const TracedCall &call) { return call.name == u"renameat"_s; });
+        QVERIFY2(lookedAt > opened && lookedAt < made, qPrintable(Listing(calls)));
+        QVERIFY2(written > made && moded > written && flushed > moded, qPrintable(Listing(calls)));
+        QVERIFY2(Find(calls, [](const TracedCall &call) { return call.name == u"linkat"_s; }, flushed) > flushed,
+            qPrintable(Listing(calls)));
+        QVERIFY2(renamed > flushed && Find(calls, LookUp("lauf.epr"), flushed) < renamed, qPrintable(Listing(calls)));
+        const qsizetype folderFlushed = Find(calls, [&](const TracedCall &call) { return call.name == u"fsync"_s && call.Descriptor() != file; }, renamed);
+        QVERIFY2(folderFlushed > renamed && Find(calls, LookUp("lauf.epr"), folderFlushed) > folderFlushed, qPrintable(Listing(calls)));
+
+        // New: the new file whole on the disk, then linked to the name, then the folder flushed.
+        calls = trace("neu.epr");
+        made = Find(calls, isUnnamed);
+        QVERIFY2(made >= 0, qPrintable(Listing(calls)));
+        file = calls[made].result.toInt();
+        written = FindLast(calls, CallOn("pwrite64", file));
+        flushed = Find(calls, CallOn("fsync", file), written);
+        const qsizetype named = Find(calls, [](const TracedCall &call) { return call.name == u"linkat"_s && call.Names("neu.epr"); });
+        QVERIFY2(written > made && flushed > written && named > flushed, qPrintable(Listing(calls)));
+        QVERIFY2(Find(calls, [&](const TracedCall &call) { return call.name == u"fsync"_s && call.Descriptor() != file; }, named) > named,
+            qPrintable(Listing(calls)));
+
+        // In place: room reserved and the name looked at before the first write, the data
+        // flushed after the last write and the truncate.
+        calls = trace("kurz.epr");
+        const qsizetype target = Find(calls, [](const TracedCall &call) { return call.name == u"openat"_s && call.Names("kurz.epr"); });
+        QVERIFY2(target >= 0, qPrintable(Listing(calls)));
+        file = calls[target].result.toInt();
+        const qsizetype reserved = Find(calls, CallOn("fallocate", file));
+        const qsizetype firstWrite = Find(calls, CallOn("pwrite64", file));
+        QVERIFY2(reserved > target && firstWrite > Find(calls, LookUp("kurz.epr"), reserved), qPrintable(Listing(calls)));
+        const qsizetype lastChange = std::max(FindLast(calls, CallOn("pwrite64", file)), FindLast(calls, CallOn("ftruncate", file)));
+        QVERIFY2(FindLast(calls, CallOn("ftruncate", file)) > FindLast(calls, CallOn("pwrite64", file)), qPrintable(Listing(calls)));
+        QVERIFY2(Find(calls, CallOn("fdatasync", file), lastChange) > lastChange, qPrintable(Listing(calls)));
     }
 
     void overwriteKeepsPermissions()
