@@ -95,7 +95,7 @@ inline FileState StateOf(const QString &path)
         state.note = QByteArray(note, length);
     const int fd = S_ISREG(info.st_mode) ? ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
     if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &state.flags) == 0)
-        state.flags &= FS_FL_USER_MODIFIABLE;
+        state.flags &= FS_FL_USER_VISIBLE;
     else
         state.flags = 0;
     if (fd >= 0)
@@ -103,11 +103,13 @@ inline FileState StateOf(const QString &path)
     return state;
 }
 
-// The flags of a file as chattr sets them; false where the file system keeps none.
+// Adds flags to a file as chattr +... does; false where the file system keeps none.
 inline bool SetFlags(const QString &path, int flags)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    int now = 0;
+    const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &now) == 0
+        && ::ioctl(fd, FS_IOC_SETFLAGS, &(now |= flags)) == 0;
     if (fd >= 0)
         ::close(fd);
     return set;

@@ -512,6 +512,16 @@ const std::vector<SaveSituation> &SaveSituations()
                     return Skipped("this file system keeps no file flags");
                 return Scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
             }},
+        {"own file with a flag the saver may not give", Saver::Unprivileged, true,
+            [](Stage &stage) {
+                const Identity user = IdentityOf(Saver::Unprivileged);
+                stage.Folder("home", 0755, user.uid, user.gid);
+                stage.File("home/lauf.epr", stage.oldImage, 0644, user.uid, user.gid);
+                // Data journalling: only a process with CAP_SYS_RESOURCE may set it.
+                if (!SetFlags(stage.Path("home/lauf.epr"), FS_JOURNAL_DATA_FL))
+                    return Skipped("this file system has no data journalling flag");
+                return Scene {stage.Path("home/lauf.epr"), {}, {stage.Rewritten("home/lauf.epr")}};
+            }},
         {"attribute listing fails", Saver::Self, false,
             [](Stage &stage) {
                 const QByteArray path = QFile::encodeName(stage.File("lauf.epr", stage.oldImage));
@@ -847,7 +857,7 @@ private slots:
         QFETCH(int, situation);
         const SaveSituation &chosen = SaveSituations()[situation];
         if (chosen.needsRoot && ::geteuid() != 0)
-            QSKIP("needs root, to save as a second user or to mount a small file system");
+            QSKIP("needs root: to save as a second user, or to mount a file system or a bind mount");
         FillImageWithNoise(20 + situation);
         QTemporaryDir root;
         QVERIFY(QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
