@@ -164,6 +164,7 @@ struct Scene
     rlim_t descriptorLimit = RLIM_INFINITY;
     MidSave midSave; // what happens during the save, if anything
     bool listingFails = false; // listing a file's attributes fails with EIO
+    qint64 diskRoom = -1; // the bytes writes may still add before they stop part way; -1: no such stop
     QString keepsFreeSpace; // a failed save must leave this file system's free space as it was
     QString skip; // why this machine cannot stage the situation
 };

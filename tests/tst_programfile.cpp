@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +30,7 @@ namespace {
 // the save's calls of them come here first and then go on to the kernel.
 MidSave CurrentMidSave;
 bool ListingFails = false;
+qint64 DiskRoom = -1; // -1: as much as the disk has
 
 void AtCall(const char *call)
 {
@@ -39,15 +41,17 @@ void AtCall(const char *call)
 class DuringSave
 {
 public:
-    DuringSave(const MidSave &midSave, bool listingFails)
+    explicit DuringSave(const Scene &scene)
     {
-        CurrentMidSave = midSave;
-        ListingFails = listingFails;
+        CurrentMidSave = scene.midSave;
+        ListingFails = scene.listingFails;
+        DiskRoom = scene.diskRoom;
     }
     ~DuringSave()
     {
         CurrentMidSave = {};
         ListingFails = false;
+        DiskRoom = -1;
     }
     DuringSave(const DuringSave &) = delete;
     DuringSave &operator=(const DuringSave &) = delete;
@@ -91,6 +95,23 @@ extern "C" int fsync(int fd)
 {
     AtCall("fsync");
     return int(::syscall(SYS_fsync, fd));
+}
+
+// The disk takes only so many more bytes, and a write stops part way there, as on
+// network and FUSE file systems.
+extern "C" ssize_t pwrite(int fd, const void *bytes, size_t count, off_t offset)
+{
+    if (DiskRoom >= 0) {
+        count = std::min(count, size_t(DiskRoom));
+        if (count == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+    }
+    const ssize_t written = ::syscall(SYS_pwrite64, fd, bytes, count, offset);
+    if (DiskRoom >= 0 && written > 0)
+        DiskRoom -= written;
+    return written;
 }
 
 extern "C" ssize_t flistxattr(int fd, char *list, size_t size) noexcept
@@ -425,6 +446,14 @@ const std::vector<SaveSituation> &SaveSituations()
         {"ext3, hard-linked short file", Saver::Root, true, OnLoopDisk("ext3", {}, 2000, true)},
         {"ext3, hard-linked long file", Saver::Root, true, OnLoopDisk("ext3", {}, 2 * ImageSize, true)},
         {"ext2, full disk, hard-linked short file", Saver::Root, true, OnFullLoopDisk("ext2", {}, 0)},
+        {"ext2, disk full part way through a write, hard-linked short file", Saver::Root, true,
+            [](Stage &stage) {
+                Scene scene = OnLoopDisk("ext2", {}, 2000, true)(stage);
+                scene.error = WriteError;
+                scene.expected = {stage.Unchanged("disk/lauf.epr"), stage.Unchanged("disk/zwilling.epr")};
+                scene.diskRoom = 1000;
+                return scene;
+            }},
         {"ext4 of 1 KiB blocks, full disk, hard-linked short file", Saver::Root, true,
             OnFullLoopDisk("ext4", {u"-b"_s, u"1024"_s, u"-m"_s, u"0"_s}, 0)},
         {"ext4 of 1 KiB blocks, one block free, hard-linked short file", Saver::Root, true,
@@ -874,7 +903,7 @@ private slots:
             const ActingAs acting(saver.uid, saver.gid);
             const FileSizeLimit limit(scene.sizeLimit);
             const DescriptorLimit descriptors(scene.descriptorLimit);
-            const DuringSave during(scene.midSave, scene.listingFails);
+            const DuringSave during(scene);
             error = ErrorOf(WriteProgramFile, scene.chosen);
         }
         QCOMPARE(FreeBytes(scene.keepsFreeSpace), freeBefore);
@@ -935,11 +964,16 @@ private slots:
         const auto restage = [&] {
             QDir(folder).removeRecursively();
             QDir().mkpath(folder);
-            if (oldSize >= 0)
+            if (oldSize >= 0) {
                 WriteBytes(name, old);
+                QVERIFY(::chmod(QFile::encodeName(name).constData(), 04755) == 0);
+            }
             if (hardLinked)
                 ::link(QFile::encodeName(name).constData(), QFile::encodeName(twin).constData());
         };
+        // A set-uid old file and a lax umask, so that a temporary made with its mode shows.
+        const mode_t strictUmask = ::umask(022);
+        const auto laterUmask = qScopeGuard([strictUmask] { ::umask(strictUmask); });
         restage();
         const QStringList saver = SaverArguments(name, image, unnamedFiles);
         const QList<TracedCall> calls = TraceSave(saver, root.filePath(u"trace"_s));
@@ -977,7 +1011,8 @@ private slots:
                 if (!entry.startsWith(u".lichtorgel-"_s) || (unnamedFiles && !call.name.startsWith(u"renameat"_s)))
                     continue;
                 found.removeOne(entry);
-                QVERIFY2(modeGiven || (StateOf(folder + u'/' + entry).mode & 07777) == 0600,
+                const mode_t made = oldSize >= 0 ? 0600 : 0644; // for a new name: 0666 less the umask
+                QVERIFY2(modeGiven || (StateOf(folder + u'/' + entry).mode & 07777) == made,
                     qPrintable(at + u": a temporary with its mode before time"_s));
             }
             found.sort();
