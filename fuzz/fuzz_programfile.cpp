@@ -61,10 +61,10 @@ extern "C" int fsync(int fd)
     return int(::syscall(SYS_fsync, fd));
 }
 
-extern "C" int fallocate(int fd, int mode, off_t offset, off_t length)
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t len)
 {
     MoveAwayIfAsked();
-    return int(::syscall(SYS_fallocate, fd, mode, offset, length));
+    return int(::syscall(SYS_fallocate, fd, mode, offset, len));
 }
 
 namespace {

@@ -16,12 +16,11 @@ constexpr int MaxLinks = 40;
 // The parts of a name in order, "." kept, so that a trailing slash still asks for a folder.
 void PutInFront(std::deque<QByteArray> &parts, const QByteArray &name)
 {
-    QList<QByteArray> split = name.split('/');
+    QByteArrayList split = name.split('/');
     if (name.endsWith('/'))
         split.back() = ".";
-    for (auto part = split.crbegin(); part != split.crend(); ++part)
-        if (!part->isEmpty())
-            parts.push_front(*part);
+    split.removeAll(QByteArray());
+    parts.insert(parts.begin(), split.cbegin(), split.cend());
 }
 
 Descriptor OpenFolder(int at, const char *name)

@@ -85,10 +85,10 @@ qint64 FreeBytes(const QString &where)
 
 } // namespace
 
-extern "C" int fallocate(int fd, int mode, off_t offset, off_t length)
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t len)
 {
     AtCall("fallocate");
-    return int(::syscall(SYS_fallocate, fd, mode, offset, length));
+    return int(::syscall(SYS_fallocate, fd, mode, offset, len));
 }
 
 extern "C" int fsync(int fd)
@@ -99,16 +99,16 @@ extern "C" int fsync(int fd)
 
 // The disk takes only so many more bytes, and a write stops part way there, as on
 // network and FUSE file systems.
-extern "C" ssize_t pwrite(int fd, const void *bytes, size_t count, off_t offset)
+extern "C" ssize_t pwrite(int fd, const void *buf, size_t n, off_t offset)
 {
     if (DiskRoom >= 0) {
-        count = std::min(count, size_t(DiskRoom));
-        if (count == 0) {
+        n = std::min(n, size_t(DiskRoom));
+        if (n == 0) {
             errno = ENOSPC;
             return -1;
         }
     }
-    const ssize_t written = ::syscall(SYS_pwrite64, fd, bytes, count, offset);
+    const ssize_t written = ::syscall(SYS_pwrite64, fd, buf, n, offset);
     if (DiskRoom >= 0 && written > 0)
         DiskRoom -= written;
     return written;
@@ -170,7 +170,7 @@ const QString WriteError = u"kann nicht geschrieben werden"_s;
 // Runs an action the first time only.
 std::function<void()> Once(std::function<void()> action)
 {
-    return [action, done = false]() mutable {
+    return [action = std::move(action), done = false]() mutable {
         if (!std::exchange(done, true))
             action();
     };
@@ -211,7 +211,7 @@ rlim_t FreeDescriptorsEndAt(int count)
     for (int fd = lowest; fd < lowest + count; ++fd)
         if (::fcntl(fd, F_GETFD) != -1)
             return 0;
-    return rlim_t(lowest + count);
+    return rlim_t(lowest) + rlim_t(count);
 }
 
 // Folders so deep that their path is longer than PATH_MAX, made one at a time, and two
@@ -241,7 +241,7 @@ QString DeepFolders(Stage &stage, int depth)
 
 // A row on a file system made on a loop device: a short or full-size file, alone or with
 // a second link, which the save must rewrite.
-std::function<Scene(Stage &)> OnLoopDisk(const char *type, QStringList options, int oldSize, bool hardLinked)
+std::function<Scene(Stage &)> OnLoopDisk(const char *type, const QStringList &options, int oldSize, bool hardLinked)
 {
     return [=](Stage &stage) {
         if (!stage.LoopDisk(u"disk"_s, QString::fromLatin1(type), options))
@@ -258,7 +258,7 @@ std::function<Scene(Stage &)> OnLoopDisk(const char *type, QStringList options, 
 
 // A short file with a second link on a loop disk full to the last room bytes: the save
 // fails and leaves the file, its size and the disk's free space as they were.
-std::function<Scene(Stage &)> OnFullLoopDisk(const char *type, QStringList options, qint64 room)
+std::function<Scene(Stage &)> OnFullLoopDisk(const char *type, const QStringList &options, qint64 room)
 {
     return [=](Stage &stage) {
         if (!stage.LoopDisk(u"disk"_s, QString::fromLatin1(type), options))
