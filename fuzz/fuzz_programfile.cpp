@@ -171,7 +171,7 @@ void CheckLoad(const Name &name, Kind kind, const QByteArray &content)
 {
     ProgramImage before;
     for (int i = 0; i < ImageSize; ++i)
-        before[i] = static_cast<Pattern>(i * 31 + content.size());
+        before[i] = static_cast<Pattern>(qsizetype(i) * 31 + content.size());
     EpromImage = before;
     const bool readable = Readable(kind);
     if (Throws(ReadProgramFile, name.chosen) == readable)
