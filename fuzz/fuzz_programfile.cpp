@@ -1,6 +1,7 @@
 // Loads and saves any file content under any kind of name, and checks that a load
-// takes exactly the file's first bytes, a save leaves exactly the image, and a
-// refused name changes neither the image nor what lies behind the name.
+// takes exactly the file's first bytes, a save leaves exactly the image in the file
+// behind the name, a refused name changes neither the image nor what lies behind it,
+// and a file moved away during the save keeps its old content.
 
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
@@ -10,16 +11,63 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 
 // What the name the user chose turns out to be.
-enum class Kind : std::uint8_t { File, HardLinked, Link, Missing, DanglingLink, Folder, Fifo, Count };
+enum class Kind : std::uint8_t {
+    File,
+    HardLinked,
+    Link,
+    LinkChain, // a link to a link to the file
+    ThroughLinkedFolder, // a link to a folder on the way
+    UpAndDown, // "sub/../" on the way
+    Missing,
+    DanglingLink,
+    Folder,
+    Fifo,
+    TrailingSlash, // names a folder, but there is a file
+    MovedDuringSave, // renamed away while the save runs, as another program might
+    HardLinkedMovedDuringSave,
+    Count
+};
+
+// The file the test moves away when the save next calls fsync or fallocate.
+QString MoveAwayNow;
+
+void MoveAwayIfAsked()
+{
+    if (MoveAwayNow.isEmpty())
+        return;
+    const QByteArray from = QFile::encodeName(MoveAwayNow);
+    MoveAwayNow.clear();
+    if (::rename(from.constData(), (from + ".bak").constData()) != 0)
+        std::abort();
+}
+
+} // namespace
+
+// This program's own, so the save's calls come here first.
+extern "C" int fsync(int fd)
+{
+    MoveAwayIfAsked();
+    return int(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t len)
+{
+    MoveAwayIfAsked();
+    return int(::syscall(SYS_fallocate, fd, mode, offset, len));
+}
+
+namespace {
 
 QByteArray Content(const QString &path)
 {
@@ -27,42 +75,80 @@ QByteArray Content(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void Write(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        std::abort();
+}
+
+void Link(const QString &target, const QString &link)
+{
+    if (!QFile::link(target, link))
+        std::abort();
+}
+
+// The name as chosen, and the file that must hold the image after the save (empty
+// where the save must refuse).
+struct Name
+{
+    QString chosen;
+    QString behind;
+};
+
 // Builds the name's kind afresh, with the content where there is a file.
-QString Prepare(const QTemporaryDir &folder, Kind kind, const QByteArray &content)
+Name Prepare(const QTemporaryDir &folder, Kind kind, const QByteArray &content)
 {
     QDir(folder.path()).removeRecursively();
-    QDir().mkpath(folder.path());
+    QDir().mkpath(folder.filePath(QStringLiteral("sub")));
     const QString path = folder.filePath(QStringLiteral("fuzz.epr"));
     const QString real = folder.filePath(QStringLiteral("real.epr"));
-    const QByteArray name = QFile::encodeName(path);
     switch (kind) {
     case Kind::File:
+    case Kind::MovedDuringSave:
+        Write(path, content);
+        return {path, path};
     case Kind::HardLinked:
-    case Kind::Link: {
-        QFile file(kind == Kind::Link ? real : path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+    case Kind::HardLinkedMovedDuringSave:
+        Write(path, content);
+        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(real).constData()) != 0)
             std::abort();
-        file.close();
-        if (kind == Kind::HardLinked && ::link(name.constData(), QFile::encodeName(real).constData()) != 0)
-            std::abort();
-        if (kind == Kind::Link && !QFile::link(real, path))
-            std::abort();
-        break;
-    }
+        // Moved away, the twin stays with the old file; the name gets a new one.
+        return {path, kind == Kind::HardLinked ? real : path};
+    case Kind::Link:
+        Write(real, content);
+        Link(real, path);
+        return {path, real};
+    case Kind::LinkChain:
+        Write(real, content);
+        Link(QStringLiteral("mid.epr"), path);
+        Link(QStringLiteral("real.epr"), folder.filePath(QStringLiteral("mid.epr")));
+        return {path, real};
+    case Kind::ThroughLinkedFolder:
+        Write(folder.filePath(QStringLiteral("sub/fuzz.epr")), content);
+        Link(QStringLiteral("sub"), folder.filePath(QStringLiteral("ordner")));
+        return {folder.filePath(QStringLiteral("ordner/fuzz.epr")), folder.filePath(QStringLiteral("sub/fuzz.epr"))};
+    case Kind::UpAndDown:
+        Write(path, content);
+        return {folder.filePath(QStringLiteral("sub/../fuzz.epr")), path};
+    case Kind::Missing:
+        return {path, path};
     case Kind::DanglingLink:
         QFile::link(real, path);
-        break;
+        return {path, real};
     case Kind::Folder:
         QDir().mkdir(path);
-        break;
+        return {path, {}};
     case Kind::Fifo:
-        ::mkfifo(name.constData(), 0600);
-        break;
-    case Kind::Missing:
+        ::mkfifo(QFile::encodeName(path).constData(), 0600);
+        return {path, {}};
+    case Kind::TrailingSlash:
+        Write(path, content);
+        return {path + QLatin1Char('/'), {}};
     case Kind::Count:
         break;
     }
-    return path;
+    std::abort();
 }
 
 bool Throws(void (*operation)(const QString &), const QString &name)
@@ -75,14 +161,20 @@ bool Throws(void (*operation)(const QString &), const QString &name)
     return false;
 }
 
-void CheckLoad(const QString &path, Kind kind, const QByteArray &content)
+bool Readable(Kind kind)
+{
+    return kind != Kind::Missing && kind != Kind::DanglingLink && kind != Kind::Folder && kind != Kind::Fifo
+        && kind != Kind::TrailingSlash;
+}
+
+void CheckLoad(const Name &name, Kind kind, const QByteArray &content)
 {
     ProgramImage before;
     for (int i = 0; i < ImageSize; ++i)
-        before[i] = static_cast<Pattern>(i * 31 + content.size());
+        before[i] = static_cast<Pattern>(qsizetype(i) * 31 + content.size());
     EpromImage = before;
-    const bool readable = kind == Kind::File || kind == Kind::HardLinked || kind == Kind::Link;
-    if (Throws(ReadProgramFile, path) == readable)
+    const bool readable = Readable(kind);
+    if (Throws(ReadProgramFile, name.chosen) == readable)
         std::abort(); // a file was refused, or what is no file was read
     const size_t taken = readable ? std::min<size_t>(content.size(), ImageSize) : 0;
     if (std::memcmp(EpromImage.data(), content.data(), taken) != 0)
@@ -91,17 +183,23 @@ void CheckLoad(const QString &path, Kind kind, const QByteArray &content)
         std::abort(); // the tail past a short file was touched
 }
 
-void CheckSave(const QString &path, Kind kind, const QTemporaryDir &folder)
+void CheckSave(const Name &name, Kind kind, const QByteArray &content, const QTemporaryDir &folder)
 {
-    const bool writable = kind != Kind::Folder && kind != Kind::Fifo;
-    if (Throws(WriteProgramFile, path) == writable)
-        std::abort(); // a writable name was refused, or a folder or FIFO was written
+    const bool moved = kind == Kind::MovedDuringSave || kind == Kind::HardLinkedMovedDuringSave;
+    const QString chosenFile = folder.filePath(QStringLiteral("fuzz.epr"));
+    if (moved)
+        MoveAwayNow = chosenFile;
+    const bool writable = !name.behind.isEmpty();
+    if (Throws(WriteProgramFile, name.chosen) == writable)
+        std::abort(); // a writable name was refused, or a folder, FIFO or folder name was written
+    MoveAwayNow.clear();
     const QByteArray image(reinterpret_cast<const char *>(EpromImage.data()), ImageSize);
-    if (writable && Content(path) != image)
-        std::abort(); // the save did not leave exactly the image
-    const bool twin = kind == Kind::HardLinked || kind == Kind::Link || kind == Kind::DanglingLink;
-    if (twin && Content(folder.filePath(QStringLiteral("real.epr"))) != image)
-        std::abort(); // the file behind the name was not the one written
+    if (writable && (Content(name.chosen) != image || Content(name.behind) != image))
+        std::abort(); // the save did not leave exactly the image in the file behind the name
+    if (moved && Content(chosenFile + QStringLiteral(".bak")) != content)
+        std::abort(); // the file moved away was written, though the name no longer held it
+    if (kind == Kind::TrailingSlash && Content(chosenFile) != content)
+        std::abort(); // a refused name changed the file
     if (!QDir(folder.path()).entryList({QStringLiteral(".lichtorgel-*")}, QDir::Hidden | QDir::Files).isEmpty())
         std::abort(); // a temporary file was left behind
 }
@@ -116,8 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         return 0;
     const auto kind = static_cast<Kind>(data[0] % static_cast<std::uint8_t>(Kind::Count));
     const QByteArray content(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
-    const QString path = Prepare(folder, kind, content);
-    CheckLoad(path, kind, content);
-    CheckSave(path, kind, folder);
+    const Name name = Prepare(folder, kind, content);
+    CheckLoad(name, kind, content);
+    CheckSave(name, kind, content, folder);
     return 0;
 }

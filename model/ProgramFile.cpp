@@ -1,13 +1,17 @@
 #include "ProgramFile.h"
 
 #include "ProgramMemory.h"
+#include "NewImageFile.h"
 #include "SaveTarget.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <optional>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -61,28 +65,28 @@ ssize_t ReadImage(int fd, ProgramImage &buffer)
     return total;
 }
 
-// A short name of its own, so that a target name near the system's limit still has a
-// temporary beside it; hidden, so that one left by a kill does not clutter the file dialog.
-Descriptor CreateTemporaryIn(int folder, QByteArray &temporary)
-{
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        temporary = ".lichtorgel-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        const int fd = ::openat(folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
-            return Descriptor(fd);
-    }
-    return Descriptor();
-}
-
+// A failed listing may hide attributes a new file would drop, so it counts as having some.
 bool HasExtendedAttributes(int fd)
 {
-    return ::flistxattr(fd, nullptr, 0) > 0;
+    return ::flistxattr(fd, nullptr, 0) != 0;
 }
 
-bool WriteImageAt(int fd, const ProgramImage &image)
+// The file's flags as chattr sets them (d, A, S, ...); 0 where the file system keeps none,
+// nothing when they cannot be read.
+std::optional<int> FlagsOf(int fd)
 {
-    for (ssize_t offset = 0; offset < ImageSize;) {
-        const ssize_t done = ::pwrite(fd, image.data() + offset, ImageSize - offset, offset);
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
+        return flags;
+    if (errno == ENOTTY || errno == EOPNOTSUPP)
+        return 0;
+    return std::nullopt;
+}
+
+bool WriteImageAt(int fd, off_t from, off_t to)
+{
+    for (off_t offset = from; offset < to;) {
+        const ssize_t done = ::pwrite(fd, EpromImage.data() + offset, to - offset, offset);
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0)
@@ -92,54 +96,152 @@ bool WriteImageAt(int fd, const ProgramImage &image)
     return true;
 }
 
-enum class Outcome { Done, Failed, NotPossible };
-
-// A new file beside the old one, made exactly like it (owner, group, mode), takes its
-// place once every byte is on the disk: a kill or a full disk leaves the old file whole.
-// Not possible when the old file could not be copied exactly: other links to it,
-// extended attributes or an ACL, an owner we may not give, no room for a file beside it.
-Outcome ReplaceByRename(const SaveTarget &target)
+// The folder opened so that it can be flushed, which needs read permission.
+Descriptor OpenForFlush(int folder)
 {
-    if (target.info.st_nlink != 1 || HasExtendedAttributes(target.file.get()))
-        return Outcome::NotPossible;
-    QByteArray temporary;
-    Descriptor file = CreateTemporaryIn(target.folder.get(), temporary);
-    if (!file.valid())
-        return Outcome::NotPossible;
-    const auto discard = [&](Outcome outcome) {
-        file.close();
-        ::unlinkat(target.folder.get(), temporary.constData(), 0);
-        return outcome;
-    };
-    struct stat made {};
-    // The owner first: a change of owner clears the set-id bits, which the mode then gives back.
-    const bool alike = ::fstat(file.get(), &made) == 0
-        && ((made.st_uid == target.info.st_uid && made.st_gid == target.info.st_gid)
-            || ::fchown(file.get(), target.info.st_uid, target.info.st_gid) == 0)
-        && !HasExtendedAttributes(file.get()) && ::fchmod(file.get(), target.info.st_mode & 07777) == 0;
-    if (!alike)
-        return discard(Outcome::NotPossible);
-    if (!WriteImageAt(file.get(), EpromImage) || ::fdatasync(file.get()) != 0 || !file.close())
-        return discard(Outcome::Failed);
-    if (!FolderStillHolds(target))
-        return discard(Outcome::NotPossible);
-    if (::renameat(target.folder.get(), temporary.constData(), target.folder.get(), target.base.constData()) != 0)
-        return discard(Outcome::Failed);
-    // The folder too, so a power cut cannot bring back the old file after a reported save.
-    return ::fsync(target.folder.get()) == 0 ? Outcome::Done : Outcome::Failed;
+    return Descriptor(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-// Writes into the file itself, which so keeps everything that makes it that file. The
-// room for the whole image is reserved first, so a full disk fails before a byte
-// changes; writing over reserved bytes then needs no new space. That does not hold on
-// copy-on-write file systems (Btrfs, ZFS), where a full disk can still stop the write
-// part way.
+// A rename refused for a reason that writing into the file does not share: the file is a
+// mount point of its own (bind-mounted, as containers do), or the folder refuses renames.
+bool RenameRefused(int error)
+{
+    return error == EBUSY || error == EXDEV || error == EPERM || error == EACCES;
+}
+
+enum class Outcome {
+    Done,
+    Failed, // the file could not be written
+    NotCreated, // no new file could be made
+    NotPossible, // not this way: write in place instead
+    Moved, // the name no longer holds the file opened: start over from the name
+};
+
+// Owner, group and mode of the old file, the mode given last; then read back, because
+// the kernel silently drops a set-gid bit that a saver outside the group gives, and a
+// file system may keep a flag or an inherited ACL that the old file does not have.
+bool MadeAlike(int fd, const struct stat &old, int oldFlags)
+{
+    struct stat made {};
+    if (::fstat(fd, &made) != 0)
+        return false;
+    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    return ::fchmod(fd, old.st_mode & 07777) == 0 && ::fstat(fd, &made) == 0 && made.st_mode == old.st_mode
+        && made.st_uid == old.st_uid && made.st_gid == old.st_gid && FlagsOf(fd) == oldFlags
+        && !HasExtendedAttributes(fd);
+}
+
+// A new file beside the old one, made exactly like it, takes its place once every byte
+// is on the disk: a kill or a full disk leaves the old file whole. Not possible when the
+// old file cannot be copied exactly (other links, attributes or an ACL, an owner, mode or
+// flag we may not give), the folder cannot be read for its flush, or the rename is refused.
+Outcome ReplaceByRename(const SaveTarget &target, struct stat &written)
+{
+    const std::optional<int> flags = FlagsOf(target.file.get());
+    if (target.info.st_nlink != 1 || !flags || HasExtendedAttributes(target.file.get()))
+        return Outcome::NotPossible;
+    const Descriptor folder = OpenForFlush(target.folder.get());
+    if (!folder.valid())
+        return Outcome::NotPossible;
+    // Nothing goes into a folder before it is seen to hold the file.
+    if (!FolderStillHolds(target, target.info))
+        return Outcome::Moved;
+    NewImageFile file(target.folder.get(), 0600);
+    if (!file.valid())
+        return Outcome::NotPossible;
+    // Flags first, while the file is still ours to change.
+    if (FlagsOf(file.get()) != flags)
+        ::ioctl(file.get(), FS_IOC_SETFLAGS, &*flags);
+    if (!WriteImageAt(file.get(), 0, ImageSize))
+        return Outcome::Failed;
+    if (!MadeAlike(file.get(), target.info, *flags))
+        return Outcome::NotPossible;
+    if (::fsync(file.get()) != 0 || ::fstat(file.get(), &written) != 0)
+        return Outcome::Failed;
+    if (!NameHolds(target.name, target.info))
+        return Outcome::Moved;
+    if (!file.TakeNameOfFile(target.base))
+        return RenameRefused(errno) ? Outcome::NotPossible : Outcome::Failed;
+    // The folder too, so a power cut cannot bring back the old file after a reported save.
+    return ::fsync(folder.get()) == 0 ? Outcome::Done : Outcome::Failed;
+}
+
+// Writes into the file itself, which so keeps everything that makes it that file.
 Outcome WriteInPlace(const SaveTarget &target)
 {
     const int fd = target.file.get();
-    const bool written = ::posix_fallocate(fd, 0, ImageSize) == 0 && WriteImageAt(fd, EpromImage)
-        && ::ftruncate(fd, ImageSize) == 0 && ::fdatasync(fd) == 0;
+    const off_t oldSize = target.info.st_size;
+    rlimit limit {};
+    // A size limit below the image would stop the write part way.
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur < rlim_t(ImageSize))
+        return Outcome::Failed;
+    // Room for the whole image is reserved first, without changing the file's size: a
+    // full disk then fails before a byte changes, and writing over reserved bytes needs no
+    // new space. A reservation that fails part way gives back what it took past the end.
+    const bool reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, ImageSize) == 0;
+    if (!reserved && errno != EOPNOTSUPP && errno != ENOSYS) {
+        ::ftruncate(fd, oldSize);
+        return Outcome::Failed;
+    }
+    if (!NameHolds(target.name, target.info)) {
+        ::ftruncate(fd, oldSize);
+        return Outcome::Moved;
+    }
+    // Where nothing can be reserved (ext2, ext3, many network and FUSE file systems) the
+    // file is written as a plain write would, but the part past its old end first, so a
+    // full disk is met before a byte of the old image changes and the old size can be put
+    // back. At risk there: a kill between the two writes leaves a short file's old bytes
+    // before the new image's tail. And on copy-on-write file systems (Btrfs, ZFS) even a
+    // reserved write can meet a full disk part way.
+    const off_t untouched = reserved ? 0 : std::min<off_t>(oldSize, ImageSize);
+    if (!WriteImageAt(fd, untouched, ImageSize)) {
+        if (untouched >= oldSize)
+            ::ftruncate(fd, oldSize);
+        return Outcome::Failed;
+    }
+    const bool written
+        = WriteImageAt(fd, 0, untouched) && ::ftruncate(fd, ImageSize) == 0 && ::fdatasync(fd) == 0;
     return written ? Outcome::Done : Outcome::Failed;
+}
+
+// A file for a free name is made complete first and named last, so a kill or a failure
+// never leaves a short or empty file under the name.
+Outcome SaveAsNewFile(const SaveTarget &target, struct stat &written)
+{
+    // A folder without read permission cannot be flushed; the new file's own flush is the
+    // most it allows (on journalling file systems that commits its name as well).
+    const Descriptor folder = OpenForFlush(target.folder.get());
+    if (!folder.valid() && errno != EACCES)
+        return Outcome::NotCreated;
+    NewImageFile file(target.folder.get(), 0666);
+    if (!file.valid())
+        return Outcome::NotCreated;
+    if (!WriteImageAt(file.get(), 0, ImageSize) || ::fsync(file.get()) != 0 || ::fstat(file.get(), &written) != 0)
+        return Outcome::Failed;
+    if (!file.TakeFreeName(target.base))
+        return errno == EEXIST ? Outcome::Moved : Outcome::Failed;
+    return ::fsync(folder.valid() ? folder.get() : file.get()) == 0 ? Outcome::Done : Outcome::Failed;
+}
+
+Outcome Save(SaveTarget &target)
+{
+    struct stat written = target.info;
+    Outcome outcome = Outcome::NotPossible;
+    if (!target.file.valid())
+        outcome = SaveAsNewFile(target, written);
+    else
+        outcome = ReplaceByRename(target, written);
+    if (outcome == Outcome::NotPossible) {
+        written = target.info;
+        outcome = WriteInPlace(target);
+    }
+    if (!target.file.close())
+        return Outcome::Failed;
+    // Done only when the name, looked up again from its start, holds the new image.
+    if (outcome == Outcome::Done && !NameHolds(target.name, written))
+        return Outcome::Moved;
+    return outcome;
 }
 
 } // namespace
@@ -157,15 +259,24 @@ void ReadProgramFile(const QString &name)
 
 void WriteProgramFile(const QString &name)
 {
-    std::optional<SaveTarget> target = OpenSaveTarget(QFile::encodeName(name));
-    if (!target)
-        Fail("Datei %1 kann nicht erstellt werden", name);
-    Outcome outcome = ReplaceByRename(*target);
-    if (outcome == Outcome::NotPossible)
-        outcome = WriteInPlace(*target);
-    const bool closed = target->file.close();
-    if (outcome != Outcome::Done || !closed) {
-        RemoveIfCreated(*target);
-        Fail("Datei %1 kann nicht geschrieben werden", name);
+    const QByteArray path = QFile::encodeName(name);
+    // Once more from the name when the file moved away during the save.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::optional<SaveTarget> target = OpenSaveTarget(path);
+        if (!target)
+            Fail("Datei %1 kann nicht erstellt werden", name);
+        switch (Save(*target)) {
+        case Outcome::Done:
+            return;
+        case Outcome::NotCreated:
+            Fail("Datei %1 kann nicht erstellt werden", name);
+        case Outcome::Moved:
+            continue;
+        case Outcome::Failed:
+        case Outcome::NotPossible:
+            break;
+        }
+        break;
     }
+    Fail("Datei %1 kann nicht geschrieben werden", name);
 }

@@ -18,5 +18,23 @@ public:
 void ReadProgramFile(const QString &name);
 
 // Saves the image under the name, which stays the same file: its owner, group, mode,
-// links and attributes are kept. A save that fails leaves the old content whole.
+// file flags, links and attributes are kept. It succeeds only when the name, looked up at
+// the end, holds the new image; it never writes into a file that the name no longer holds.
+//
+// What a failed save leaves:
+// - Until the new image is complete in the file the name holds, the old file is
+//   byte-identical, size included, and a new name stays free.
+// - Once it is (renamed into place, or written over the old file in full), a failure of
+//   a later step, a flush or the close, leaves the new image under the name, perhaps not
+//   yet safe from a power cut.
+// - On copy-on-write file systems (Btrfs, ZFS) a full disk can stop an in-place write part
+//   way, which then leaves part of the new image.
+// A kill leaves the name holding a file that loads as the old or the new image (a new name:
+// no file, or the new image), and nothing else, except
+// - a hidden ".lichtorgel-" file when it comes in the instant between naming a finished
+//   temporary and renaming it, or, on file systems without unnamed files (O_TMPFILE),
+//   any time after that file is made; it has the old file's mode only just before the
+//   rename;
+// - an old short file's head before the new tail when it comes between the two writes
+//   into such a file where the file system can reserve no room (ext2, ext3).
 void WriteProgramFile(const QString &name);

@@ -1,122 +1,64 @@
 #include "SaveTarget.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
-Descriptor &Descriptor::operator=(Descriptor &&other) noexcept
-{
-    if (this != &other) {
-        close();
-        fd = other.release();
-    }
-    return *this;
-}
-
-Descriptor::~Descriptor()
-{
-    close();
-}
-
-int Descriptor::release()
-{
-    const int released = fd;
-    fd = -1;
-    return released;
-}
-
-bool Descriptor::close()
-{
-    return !valid() || ::close(release()) == 0;
-}
-
 namespace {
 
-QByteArray FolderOf(const QByteArray &path)
+bool SameFile(const struct stat &one, const struct stat &other)
 {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-// The kernel's rule for links in shared folders (fs.protected_symlinks), applied here
-// too because a machine may have it switched off: in a sticky folder that others may
-// write to, a link is followed only when it belongs to the saving user or to the
-// folder's owner. Otherwise another user could aim our save at any file of ours.
-bool MayFollowLink(const QByteArray &name, const struct stat &link)
+// O_CREAT as a plain create-or-truncate has it, so that the kernel's protection of files in
+// shared folders (fs.protected_regular) applies; the name was seen to hold a file, so this
+// creates nothing unless the file vanished in between, and then an empty file of mode 0
+// that is ours, which is taken away again. Non-blocking, so that a FIFO put there
+// meanwhile cannot hang the editor.
+bool OpenListedFile(SaveTarget &target, const struct stat &listed)
 {
-    struct stat folder {};
-    if (::stat(FolderOf(name).constData(), &folder) != 0)
+    constexpr int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    target.file = Descriptor(::openat(target.folder.get(), target.base.constData(), flags, 0));
+    if (!target.file.valid() || ::fstat(target.file.get(), &target.info) != 0)
         return false;
-    const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
-}
-
-// Where the open file really lies, links resolved by the kernel itself.
-QByteArray RealPath(int fd, const QByteArray &name)
-{
-    char path[PATH_MAX];
-    const QByteArray own = "/proc/self/fd/" + QByteArray::number(fd);
-    const ssize_t length = ::readlink(own.constData(), path, sizeof path);
-    if (length > 0 && length < ssize_t(sizeof path) && path[0] == '/')
-        return QByteArray(path, length);
-    return ::realpath(name.constData(), path) ? QByteArray(path) : QByteArray();
-}
-
-bool FindOnDisk(SaveTarget &target, const QByteArray &name)
-{
-    const QByteArray real = RealPath(target.file.get(), name);
-    if (real.isEmpty())
-        return false;
-    target.base = real.mid(real.lastIndexOf('/') + 1);
-    target.folder = Descriptor(::open(FolderOf(real).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return target.folder.valid();
+    if (SameFile(target.info, listed))
+        return true;
+    const bool madeNow = target.info.st_size == 0 && (target.info.st_mode & 07777) == 0
+        && target.info.st_uid == ::geteuid();
+    if (madeNow && FolderStillHolds(target, target.info))
+        ::unlinkat(target.folder.get(), target.base.constData(), 0);
+    target.file = Descriptor();
+    return false;
 }
 
 } // namespace
 
 std::optional<SaveTarget> OpenSaveTarget(const QByteArray &name)
 {
-    // O_CREAT as a plain create-or-truncate has it, so that the kernel's protections of
-    // files in shared folders (fs.protected_regular) apply too; non-blocking, so that a
-    // FIFO without a reader cannot hang the editor.
-    constexpr int flags = O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    constexpr mode_t newMode = 0666;
-    SaveTarget target;
-    // A link is never followed unseen: these opens refuse one, which is then checked.
-    target.file = Descriptor(::open(name.constData(), flags | O_NOFOLLOW | O_EXCL, newMode));
-    target.created = target.file.valid();
-    if (!target.file.valid() && errno == EEXIST)
-        target.file = Descriptor(::open(name.constData(), flags | O_NOFOLLOW, newMode));
-    if (!target.file.valid() && errno == ELOOP) {
-        struct stat link {};
-        if (::lstat(name.constData(), &link) != 0 || !S_ISLNK(link.st_mode) || !MayFollowLink(name, link))
+    // Twice at most: once more when the name changed between the look and the open.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::optional<FoundName> found = FindName(name);
+        if (!found || (found->entry.st_mode != 0 && !S_ISREG(found->entry.st_mode)))
             return std::nullopt;
-        // A dangling link: the save creates the file it names, as a plain create would.
-        struct stat pointedTo {};
-        const bool dangling = ::stat(name.constData(), &pointedTo) != 0 && errno == ENOENT;
-        target.file = Descriptor(::open(name.constData(), flags, newMode));
-        target.created = dangling && target.file.valid();
+        SaveTarget target {name, std::move(found->folder), found->base, Descriptor(), {}};
+        if (found->entry.st_mode == 0 || OpenListedFile(target, found->entry))
+            return target;
+        if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)
+            return std::nullopt;
     }
-    if (!target.file.valid() || ::fstat(target.file.get(), &target.info) != 0 || !S_ISREG(target.info.st_mode))
-        return std::nullopt;
-    if (!FindOnDisk(target, name))
-        return std::nullopt;
-    return target;
+    return std::nullopt;
 }
 
-bool FolderStillHolds(const SaveTarget &target)
+bool FolderStillHolds(const SaveTarget &target, const struct stat &file)
 {
     struct stat listed {};
     return ::fstatat(target.folder.get(), target.base.constData(), &listed, AT_SYMLINK_NOFOLLOW) == 0
-        && listed.st_dev == target.info.st_dev && listed.st_ino == target.info.st_ino;
+        && SameFile(listed, file);
 }
 
-void RemoveIfCreated(const SaveTarget &target)
+bool NameHolds(const QByteArray &name, const struct stat &file)
 {
-    if (target.created && FolderStillHolds(target))
-        ::unlinkat(target.folder.get(), target.base.constData(), 0);
+    const std::optional<FoundName> found = FindName(name);
+    return found && SameFile(found->entry, file);
 }

@@ -1,52 +1,30 @@
 #pragma once
 
+#include "NameWalk.h"
+
 #include <QByteArray>
 
 #include <optional>
 #include <sys/stat.h>
 
-// A file descriptor that closes itself.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1)
-        : fd(fd)
-    { }
-    Descriptor(Descriptor &&other) noexcept
-        : fd(other.release())
-    { }
-    Descriptor &operator=(Descriptor &&other) noexcept;
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor();
-
-    int get() const { return fd; }
-    bool valid() const { return fd >= 0; }
-    int release();
-    // Closes now and says whether the close went well.
-    bool close();
-
-private:
-    int fd;
-};
-
-// The file a save writes, opened for writing the way a plain create-or-truncate
-// would open it (but without truncating), so the kernel's permission and link
-// checks decide, and then found on disk from the open descriptor.
+// The place a save writes: the folder that holds the chosen name, and the file the name
+// holds there, opened for writing the way a plain create-or-truncate opens an existing
+// file (but without truncating), so that the kernel's permission checks decide.
 struct SaveTarget
 {
-    Descriptor file;
-    struct stat info {};
-    bool created = false; // made by this save, so a failed save takes it away again
-    Descriptor folder; // the folder that really holds the file
-    QByteArray base; // the file's name in that folder
+    QByteArray name; // as chosen
+    Descriptor folder; // lookups only; needs no read permission
+    QByteArray base; // the name in that folder
+    Descriptor file; // not valid when the name is free: the save makes a new file
+    struct stat info {}; // the file's, when there is one
 };
 
-// Nothing when the name cannot be opened for writing or is no regular file.
+// Nothing when the name cannot be reached, holds no regular file, or its file may not be
+// written.
 std::optional<SaveTarget> OpenSaveTarget(const QByteArray &name);
 
-// Whether the folder still lists the target's file under its name.
-bool FolderStillHolds(const SaveTarget &target);
+// Whether the folder still lists the file under its name.
+bool FolderStillHolds(const SaveTarget &target, const struct stat &file);
 
-// Takes away a file that this save created, when the save failed.
-void RemoveIfCreated(const SaveTarget &target);
+// Whether the name, looked up afresh from its start, holds that file.
+bool NameHolds(const QByteArray &name, const struct stat &file);

@@ -9,9 +9,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 
+#include <fcntl.h>
 #include <functional>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -41,6 +45,7 @@ struct FileState
     gid_t group = 0;
     nlink_t links = 0;
     QByteArray note; // the user.note attribute
+    int flags = 0; // the flags chattr sets
 
     FileState() = default;
     FileState(const QString &path, const QByteArray &content, mode_t mode, uid_t owner, gid_t group, nlink_t links)
@@ -57,13 +62,15 @@ struct FileState
         if (mode == 0)
             return path + QStringLiteral(": missing");
         const QByteArray digest = QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex().left(8);
-        return QStringLiteral("%1: mode %2 owner %3:%4 links %5 note '%6' content %7 (%8 bytes)")
+        return QStringLiteral("%1: mode %2 owner %3:%4 links %5 note '%6' flags %7 content %8 (%9 bytes)")
             .arg(path)
             .arg(mode, 0, 8)
             .arg(owner)
             .arg(group)
             .arg(links)
-            .arg(QString::fromUtf8(note), QString::fromLatin1(digest))
+            .arg(QString::fromUtf8(note))
+            .arg(flags, 0, 16)
+            .arg(QString::fromLatin1(digest))
             .arg(content.size());
     }
 };
@@ -86,8 +93,35 @@ inline FileState StateOf(const QString &path)
     const ssize_t length = ::getxattr(name.constData(), "user.note", note, sizeof note);
     if (length > 0)
         state.note = QByteArray(note, length);
+    const int fd = S_ISREG(info.st_mode) ? ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &state.flags) == 0)
+        state.flags &= FS_FL_USER_VISIBLE;
+    else
+        state.flags = 0;
+    if (fd >= 0)
+        ::close(fd);
     return state;
 }
+
+// Adds flags to a file as chattr +... does; false where the file system keeps none.
+inline bool SetFlags(const QString &path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    int now = 0;
+    const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &now) == 0
+        && ::ioctl(fd, FS_IOC_SETFLAGS, &(now |= flags)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return set;
+}
+
+// Something another program does while a save runs, at the save's next call of one C
+// library function (the test binary catches fallocate, fsync and flistxattr).
+struct MidSave
+{
+    QByteArray call; // the function that triggers it
+    std::function<void()> act;
+};
 
 // Sets the effective user and group for the length of a save, and back to root after it.
 class ActingAs
@@ -127,6 +161,11 @@ struct Scene
     QString error; // the start of the expected error text, "" for a save that works
     std::vector<FileState> expected;
     rlim_t sizeLimit = RLIM_INFINITY;
+    rlim_t descriptorLimit = RLIM_INFINITY;
+    MidSave midSave; // what happens during the save, if anything
+    bool listingFails = false; // listing a file's attributes fails with EIO
+    qint64 diskRoom = -1; // the bytes writes may still add before they stop part way; -1: no such stop
+    QString keepsFreeSpace; // a failed save must leave this file system's free space as it was
     QString skip; // why this machine cannot stage the situation
 };
 
@@ -186,7 +225,8 @@ public:
     {
         ::link(QFile::encodeName(Path(existing)).constData(), QFile::encodeName(Path(name)).constData());
     }
-    // A small file system that is full to the last block; false where none can be mounted.
+    // A small file system that is full to the last block, or to the last room bytes; false
+    // where none can be mounted.
     bool FullDisk(const QString &name, const std::function<void(Stage &)> &before)
     {
         const QByteArray where = QFile::encodeName(Folder(name, 0755));
@@ -194,9 +234,54 @@ public:
             return false;
         undos.push_back([where] { ::umount(where.constData()); });
         before(*this);
+        Fill(name, 0);
+        return true;
+    }
+    // A file system of the type made on a loop device, mounted at name; false where that
+    // cannot be done (no root, no loop devices, no mkfs).
+    bool LoopDisk(const QString &name, const QString &type, const QStringList &options = {})
+    {
+        const QString image = Path(name + QStringLiteral(".img"));
+        const QString where = Folder(name, 0755);
+        QFile file(image);
+        if (::geteuid() != 0 || !file.open(QIODevice::WriteOnly) || !file.resize(4 << 20))
+            return false;
+        file.close();
+        QProcess mkfs;
+        mkfs.start(QStringLiteral("mkfs.") + type, QStringList {QStringLiteral("-q"), QStringLiteral("-F")} + options + QStringList {image});
+        if (!mkfs.waitForFinished(30000) || mkfs.exitCode() != 0)
+            return false;
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), type, QStringLiteral("-o"), QStringLiteral("loop"), image, where});
+        if (!mount.waitForFinished(30000) || mount.exitCode() != 0)
+            return false;
+        // The loop device goes with the mount (mount sets it to clear itself).
+        undos.push_back([where = QFile::encodeName(where)] {
+            if (::umount(where.constData()) != 0)
+                ::umount2(where.constData(), MNT_DETACH);
+        });
+        return true;
+    }
+    // Fills the file system below name up to room bytes, flushed, so its free space stands still.
+    void Fill(const QString &name, qint64 room)
+    {
+        const QString air = Path(name + QStringLiteral("/luft"));
+        if (room > 0)
+            WriteBytes(air, QByteArray(int(room), 'l'));
         QFile filler(Path(name + QStringLiteral("/filler")));
         filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
         while (filler.write(QByteArray(512, 'f')) == 512) { }
+        filler.close();
+        QFile::remove(air);
+        ::sync();
+    }
+    // The file mounted over itself, as containers and sandboxes mount single files.
+    bool BindMountedOnItself(const QString &name)
+    {
+        const QByteArray path = QFile::encodeName(Path(name));
+        if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
+            return false;
+        undos.push_back([path] { ::umount2(path.constData(), MNT_DETACH); });
         return true;
     }
     void OnCleanup(std::function<void()> undo) { undos.push_back(std::move(undo)); }
@@ -208,9 +293,16 @@ public:
         state.content = newImage;
         return state;
     }
-    FileState Created(const QString &name, mode_t mode) const
+    FileState Created(const QString &name, mode_t mode, uid_t owner = ::geteuid(), gid_t group = ::getegid()) const
     {
-        return {Path(name), newImage, S_IFREG | mode, ::geteuid(), ::getegid(), 1};
+        return {Path(name), newImage, S_IFREG | mode, owner, group, 1};
+    }
+    // The file as it is now, under the name it will have.
+    FileState MovedTo(const QString &name, const QString &later) const
+    {
+        FileState state = StateOf(Path(name));
+        state.path = Path(later);
+        return state;
     }
     FileState Missing(const QString &name) const { return {Path(name), {}, 0, 0, 0, 0}; }
 

@@ -6,15 +6,122 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// What goes on while a save runs. The C library functions below are this test's own, so
+// the save's calls of them come here first and then go on to the kernel.
+MidSave CurrentMidSave;
+bool ListingFails = false;
+qint64 DiskRoom = -1; // -1: as much as the disk has
+
+void AtCall(const char *call)
+{
+    if (CurrentMidSave.act && CurrentMidSave.call == call)
+        CurrentMidSave.act();
+}
+
+class DuringSave
+{
+public:
+    explicit DuringSave(const Scene &scene)
+    {
+        CurrentMidSave = scene.midSave;
+        ListingFails = scene.listingFails;
+        DiskRoom = scene.diskRoom;
+    }
+    ~DuringSave()
+    {
+        CurrentMidSave = {};
+        ListingFails = false;
+        DiskRoom = -1;
+    }
+    DuringSave(const DuringSave &) = delete;
+    DuringSave &operator=(const DuringSave &) = delete;
+};
+
+class DescriptorLimit
+{
+public:
+    explicit DescriptorLimit(rlim_t count)
+    {
+        getrlimit(RLIMIT_NOFILE, &saved);
+        rlimit lowered = saved;
+        lowered.rlim_cur = std::min(count, saved.rlim_cur);
+        setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved); }
+    DescriptorLimit(const DescriptorLimit &) = delete;
+    DescriptorLimit &operator=(const DescriptorLimit &) = delete;
+
+private:
+    rlimit saved {};
+};
+
+qint64 FreeBytes(const QString &where)
+{
+    struct statvfs info {};
+    if (where.isEmpty() || ::statvfs(QFile::encodeName(where).constData(), &info) != 0)
+        return -1;
+    return qint64(info.f_bfree) * qint64(info.f_frsize);
+}
+
+} // namespace
+
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t len)
+{
+    AtCall("fallocate");
+    return int(::syscall(SYS_fallocate, fd, mode, offset, len));
+}
+
+extern "C" int fsync(int fd)
+{
+    AtCall("fsync");
+    return int(::syscall(SYS_fsync, fd));
+}
+
+// The disk takes only so many more bytes, and a write stops part way there, as on
+// network and FUSE file systems.
+extern "C" ssize_t pwrite(int fd, const void *buf, size_t n, off_t offset)
+{
+    if (DiskRoom >= 0) {
+        n = std::min(n, size_t(DiskRoom));
+        if (n == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+    }
+    const ssize_t written = ::syscall(SYS_pwrite64, fd, buf, n, offset);
+    if (DiskRoom >= 0 && written > 0)
+        DiskRoom -= written;
+    return written;
+}
+
+extern "C" ssize_t flistxattr(int fd, char *list, size_t size) noexcept
+{
+    if (ListingFails) {
+        errno = EIO;
+        return -1;
+    }
+    return ::syscall(SYS_flistxattr, fd, list, size);
+}
 
 namespace {
 
@@ -59,6 +166,112 @@ Identity IdentityOf(Saver saver)
 
 const QString CreateError = u"kann nicht erstellt werden"_s;
 const QString WriteError = u"kann nicht geschrieben werden"_s;
+
+// Runs an action the first time only.
+std::function<void()> Once(std::function<void()> action)
+{
+    return [action = std::move(action), done = false]() mutable {
+        if (!std::exchange(done, true))
+            action();
+    };
+}
+
+void Rename(const Stage &stage, const char *from, const char *to)
+{
+    QVERIFY(::rename(QFile::encodeName(stage.Path(from)).constData(), QFile::encodeName(stage.Path(to)).constData()) == 0);
+}
+
+QByteArray OtherProgramsImage()
+{
+    return QByteArray(ImageSize, '\x0F');
+}
+
+// Another program saves lauf.epr its own way: a new file renamed over it.
+void ReplaceByOtherProgram(Stage &stage)
+{
+    stage.File("fremd.epr", OtherProgramsImage());
+    Rename(stage, "fremd.epr", "lauf.epr");
+}
+
+// Write and search permission, no listing; back to normal for the stage's removal.
+void Unreadable(Stage &stage, const QString &folder)
+{
+    ::chmod(QFile::encodeName(stage.Path(folder)).constData(), 0311);
+    stage.OnCleanup([path = stage.Path(folder)] { ::chmod(QFile::encodeName(path).constData(), 0755); });
+}
+
+// A descriptor limit that lets this process open count more files, or 0 when the free
+// numbers below it are not all free.
+rlim_t FreeDescriptorsEndAt(int count)
+{
+    const int lowest = ::dup(0);
+    if (lowest < 0)
+        return 0;
+    ::close(lowest);
+    for (int fd = lowest; fd < lowest + count; ++fd)
+        if (::fcntl(fd, F_GETFD) != -1)
+            return 0;
+    return rlim_t(lowest) + rlim_t(count);
+}
+
+// Folders so deep that their path is longer than PATH_MAX, made one at a time, and two
+// links (each target shorter than PATH_MAX) that reach the deepest under a short name.
+const QString ShortWayToDeepFolders = u"kurz/kurz"_s;
+QString DeepFolders(Stage &stage, int depth)
+{
+    const QString part(250, u'd');
+    QStringList parts(depth, part);
+    int fd = ::open(QFile::encodeName(stage.Path({})).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < depth && fd >= 0; ++level) {
+        const int next = ::mkdirat(fd, QFile::encodeName(part).constData(), 0755) == 0
+            ? ::openat(fd, QFile::encodeName(part).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)
+            : -1;
+        ::close(fd);
+        fd = next;
+    }
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    const int half = depth / 2;
+    stage.Link(u"kurz"_s, QStringList(parts.mid(0, half)).join(u'/'));
+    stage.Link(QStringList(parts.mid(0, half)).join(u'/') + u"/kurz"_s, QStringList(parts.mid(half)).join(u'/'));
+    stage.OnCleanup([top = stage.Path(part)] { QProcess::execute(u"rm"_s, {u"-rf"_s, top}); });
+    return stage.Path(parts.join(u'/'));
+}
+
+// A row on a file system made on a loop device: a short or full-size file, alone or with
+// a second link, which the save must rewrite.
+std::function<Scene(Stage &)> OnLoopDisk(const char *type, const QStringList &options, int oldSize, bool hardLinked)
+{
+    return [=](Stage &stage) {
+        if (!stage.LoopDisk(u"disk"_s, QString::fromLatin1(type), options))
+            return Skipped("no such file system can be made on a loop device here");
+        stage.File("disk/lauf.epr", stage.oldImage.left(oldSize).leftJustified(oldSize, '\x5B'));
+        std::vector<FileState> expected {stage.Rewritten("disk/lauf.epr")};
+        if (hardLinked) {
+            stage.HardLink("disk/zwilling.epr", "disk/lauf.epr");
+            expected = {stage.Rewritten("disk/lauf.epr"), stage.Rewritten("disk/zwilling.epr")};
+        }
+        return Scene {stage.Path("disk/lauf.epr"), {}, expected};
+    };
+}
+
+// A short file with a second link on a loop disk full to the last room bytes: the save
+// fails and leaves the file, its size and the disk's free space as they were.
+std::function<Scene(Stage &)> OnFullLoopDisk(const char *type, const QStringList &options, qint64 room)
+{
+    return [=](Stage &stage) {
+        if (!stage.LoopDisk(u"disk"_s, QString::fromLatin1(type), options))
+            return Skipped("no such file system can be made on a loop device here");
+        stage.File("disk/lauf.epr", stage.oldImage.left(2000));
+        stage.HardLink("disk/zwilling.epr", "disk/lauf.epr");
+        stage.Fill("disk", room);
+        Scene scene {stage.Path("disk/lauf.epr"), WriteError,
+            {stage.Unchanged("disk/lauf.epr"), stage.Unchanged("disk/zwilling.epr")}};
+        scene.keepsFreeSpace = stage.Path("disk");
+        return scene;
+    };
+}
 
 const std::vector<SaveSituation> &SaveSituations()
 {
@@ -164,8 +377,282 @@ const std::vector<SaveSituation> &SaveSituations()
             [](const Stage &stage) {
                 return Scene {stage.Path("neu.epr"), WriteError, {stage.Missing("neu.epr")}, 100};
             }},
+        {"file renamed away during a save by rename", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), {},
+                    {stage.MovedTo("lauf.epr", u"lauf.bak"_s), stage.Created("lauf.epr", 0600)}};
+                scene.midSave = {"fsync", Once([&stage] { Rename(stage, "lauf.epr", "lauf.bak"); })};
+                return scene;
+            }},
+        {"hard-linked file renamed away during a save in place", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                stage.HardLink("zwilling.epr", "lauf.epr");
+                Scene scene {stage.Path("lauf.epr"), {},
+                    {stage.MovedTo("lauf.epr", u"lauf.bak"_s), stage.Unchanged("zwilling.epr"),
+                        stage.Created("lauf.epr", 0600)}};
+                scene.midSave = {"fallocate", Once([&stage] { Rename(stage, "lauf.epr", "lauf.bak"); })};
+                return scene;
+            }},
+        {"file deleted during a save", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), {}, {stage.Created("lauf.epr", 0600)}};
+                scene.midSave = {"fsync", Once([&stage] { QFile::remove(stage.Path("lauf.epr")); })};
+                return scene;
+            }},
+        {"file replaced by another program's rename during a save", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+                scene.midSave = {"fsync", Once([&stage] { ReplaceByOtherProgram(stage); })};
+                return scene;
+            }},
+        {"file replaced at every attempt", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), WriteError,
+                    {{stage.Path("lauf.epr"), OtherProgramsImage(), S_IFREG | 0644, ::geteuid(), ::getegid(), 1}}};
+                scene.midSave = {"fsync", [&stage] { ReplaceByOtherProgram(stage); }};
+                return scene;
+            }},
+        {"folder of the path swapped for a link during a save", Saver::Root, true,
+            [](Stage &stage) {
+                stage.Folder("user", 0755, OwnerUser, OwnerUser);
+                stage.Folder("user/sub", 0755, OwnerUser, OwnerUser);
+                stage.File("user/sub/lauf.epr", stage.oldImage, 0644, OwnerUser, OwnerUser);
+                stage.Folder("geheim", 0700);
+                Scene scene {stage.Path("user/sub/lauf.epr"), {},
+                    {stage.MovedTo("user/sub/lauf.epr", u"user/sub.alt/lauf.epr"_s),
+                        stage.Created("geheim/lauf.epr", 0600)}};
+                scene.midSave = {"fsync", Once([&stage] {
+                                     Rename(stage, "user/sub", "user/sub.alt");
+                                     stage.Link("user/sub", stage.Path("geheim"), OwnerUser);
+                                 })};
+                return scene;
+            }},
+        {"bind-mounted file", Saver::Root, true,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                if (!stage.BindMountedOnItself("lauf.epr"))
+                    return Skipped("no bind mount can be made here");
+                return Scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+            }},
+        {"ext2, short file", Saver::Root, true, OnLoopDisk("ext2", {}, 2000, false)},
+        {"ext2, hard-linked short file", Saver::Root, true, OnLoopDisk("ext2", {}, 2000, true)},
+        {"ext2, hard-linked full-size file", Saver::Root, true, OnLoopDisk("ext2", {}, ImageSize, true)},
+        {"ext3, full-size file", Saver::Root, true, OnLoopDisk("ext3", {}, ImageSize, false)},
+        {"ext3, hard-linked short file", Saver::Root, true, OnLoopDisk("ext3", {}, 2000, true)},
+        {"ext3, hard-linked long file", Saver::Root, true, OnLoopDisk("ext3", {}, 2 * ImageSize, true)},
+        {"ext2, full disk, hard-linked short file", Saver::Root, true, OnFullLoopDisk("ext2", {}, 0)},
+        {"ext2, disk full part way through a write, hard-linked short file", Saver::Root, true,
+            [](Stage &stage) {
+                Scene scene = OnLoopDisk("ext2", {}, 2000, true)(stage);
+                scene.error = WriteError;
+                scene.expected = {stage.Unchanged("disk/lauf.epr"), stage.Unchanged("disk/zwilling.epr")};
+                scene.diskRoom = 1000;
+                return scene;
+            }},
+        {"ext4 of 1 KiB blocks, full disk, hard-linked short file", Saver::Root, true,
+            OnFullLoopDisk("ext4", {u"-b"_s, u"1024"_s, u"-m"_s, u"0"_s}, 0)},
+        {"ext4 of 1 KiB blocks, one block free, hard-linked short file", Saver::Root, true,
+            OnFullLoopDisk("ext4", {u"-b"_s, u"1024"_s, u"-m"_s, u"0"_s}, 1024)},
+        {"ext4 of 1 KiB blocks, full disk, hard-linked full-size file", Saver::Root, true,
+            [](Stage &stage) {
+                if (!stage.LoopDisk("disk", u"ext4"_s, {u"-b"_s, u"1024"_s, u"-m"_s, u"0"_s}))
+                    return Skipped("no ext4 can be made on a loop device here");
+                stage.File("disk/lauf.epr", stage.oldImage);
+                stage.HardLink("disk/zwilling.epr", "disk/lauf.epr");
+                stage.Fill("disk", 0);
+                return Scene {stage.Path("disk/lauf.epr"), {},
+                    {stage.Rewritten("disk/lauf.epr"), stage.Rewritten("disk/zwilling.epr")}};
+            }},
+        {"own link to another user's link in a sticky shared folder", Saver::Root, true,
+            [](Stage &stage) {
+                stage.Folder("mine", 0700);
+                stage.File("mine/geheim.epr", stage.oldImage, 0600);
+                stage.Folder("tmp", 01777, FolderOwner, FolderOwner);
+                stage.Link("tmp/lauf.epr", u"ziel.epr"_s);
+                stage.Link("tmp/ziel.epr", stage.Path("mine/geheim.epr"), OwnerUser);
+                return Scene {stage.Path("tmp/lauf.epr"), CreateError,
+                    {stage.Unchanged("mine/geheim.epr"), stage.Unchanged("tmp/lauf.epr"),
+                        stage.Unchanged("tmp/ziel.epr")}};
+            }},
+        {"another user's link to a folder in a sticky shared folder", Saver::Root, true,
+            [](Stage &stage) {
+                stage.Folder("mine", 0700);
+                stage.File("mine/lauf.epr", stage.oldImage, 0600);
+                stage.Folder("tmp", 01777, FolderOwner, FolderOwner);
+                stage.Link("tmp/ordner", stage.Path("mine"), OwnerUser);
+                return Scene {stage.Path("tmp/ordner/lauf.epr"), CreateError, {stage.Unchanged("mine/lauf.epr")}};
+            }},
+        {"writable file in a folder without read permission", Saver::Unprivileged, false,
+            [](Stage &stage) {
+                const Identity user = IdentityOf(Saver::Unprivileged);
+                stage.Folder("dunkel", 0755, user.uid, user.gid);
+                stage.File("dunkel/lauf.epr", stage.oldImage, 0644, user.uid, user.gid);
+                Unreadable(stage, "dunkel");
+                return Scene {stage.Path("dunkel/lauf.epr"), {}, {stage.Rewritten("dunkel/lauf.epr")}};
+            }},
+        {"new name in a folder without read permission", Saver::Unprivileged, false,
+            [](Stage &stage) {
+                const Identity user = IdentityOf(Saver::Unprivileged);
+                stage.Folder("dunkel", 0755, user.uid, user.gid);
+                Unreadable(stage, "dunkel");
+                return Scene {stage.Path("dunkel/neu.epr"), {},
+                    {stage.Created("dunkel/neu.epr", 0600, user.uid, user.gid)}};
+            }},
+        {"new name with two descriptors left", Saver::Self, false,
+            [](const Stage &stage) {
+                Scene scene {stage.Path("neu.epr"), CreateError, {stage.Missing("neu.epr")}};
+                scene.descriptorLimit = FreeDescriptorsEndAt(2);
+                if (scene.descriptorLimit == 0)
+                    return Skipped("the open descriptors leave no two in a row");
+                return scene;
+            }},
+        {"new name longer than PATH_MAX", Saver::Self, false,
+            [](Stage &stage) {
+                const QString deep = DeepFolders(stage, 17);
+                if (deep.isEmpty())
+                    return Skipped("no such deep folders can be made here");
+                return Scene {deep + u"/neu.epr"_s, {}, {stage.Created(ShortWayToDeepFolders + u"/neu.epr"_s, 0600)}};
+            }},
+        {"set-gid file in a set-gid folder, saved by its owner outside the group", Saver::Unprivileged, true,
+            [](Stage &stage) {
+                const Identity user = IdentityOf(Saver::Unprivileged);
+                stage.Folder("gruppe", 02777, FolderOwner, SharedGroup);
+                stage.File("gruppe/lauf.epr", stage.oldImage, 02664, user.uid, SharedGroup);
+                // The bit as a plain write leaves it: newer kernels clear it on a write by a
+                // user outside the group, older ones keep it.
+                stage.File("gruppe/vergleich.epr", stage.oldImage, 02664, user.uid, SharedGroup);
+                {
+                    const ActingAs acting(user.uid, user.gid);
+                    WriteBytes(stage.Path("gruppe/vergleich.epr"), stage.newImage);
+                }
+                FileState expected = stage.Rewritten("gruppe/lauf.epr");
+                expected.mode = StateOf(stage.Path("gruppe/vergleich.epr")).mode;
+                return Scene {stage.Path("gruppe/lauf.epr"), {}, {expected}};
+            }},
+        {"file flags", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                if (!SetFlags(stage.Path("lauf.epr"), FS_NODUMP_FL | FS_NOATIME_FL))
+                    return Skipped("this file system keeps no file flags");
+                return Scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+            }},
+        {"own file with a flag the saver may not give", Saver::Unprivileged, true,
+            [](Stage &stage) {
+                const Identity user = IdentityOf(Saver::Unprivileged);
+                stage.Folder("home", 0755, user.uid, user.gid);
+                stage.File("home/lauf.epr", stage.oldImage, 0644, user.uid, user.gid);
+                // Data journalling: only a process with CAP_SYS_RESOURCE may set it.
+                if (!SetFlags(stage.Path("home/lauf.epr"), FS_JOURNAL_DATA_FL))
+                    return Skipped("this file system has no data journalling flag");
+                return Scene {stage.Path("home/lauf.epr"), {}, {stage.Rewritten("home/lauf.epr")}};
+            }},
+        {"attribute listing fails", Saver::Self, false,
+            [](Stage &stage) {
+                const QByteArray path = QFile::encodeName(stage.File("lauf.epr", stage.oldImage));
+                if (::setxattr(path.constData(), "user.note", "bank 3", 6, 0) != 0)
+                    return Skipped("this file system keeps no user attributes");
+                Scene scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+                scene.listingFails = true;
+                return scene;
+            }},
     };
     return situations;
+}
+
+// One call of a save as strace shows it, and how many calls of its kind the process had
+// made before, counting it: what strace's "when=" counts.
+struct TracedCall
+{
+    QString name;
+    QString arguments;
+    QString result;
+    int ordinal = 0;
+
+    int Descriptor() const { return arguments.section(u',', 0, 0).toInt(); }
+    bool Names(const char *base) const { return arguments.contains(u"\"%1\""_s.arg(QLatin1String(base))); }
+};
+
+// The save of the image file under the name, in a process of its own, optionally on a
+// folder without unnamed files.
+QStringList SaverArguments(const QString &name, const QString &image, bool unnamedFiles)
+{
+    QStringList arguments {QStringLiteral(SAVE_LOOP), name, image};
+    if (!unnamedFiles)
+        arguments << u"--no-unnamed-files"_s;
+    return arguments;
+}
+
+// The calls of one save, between the saver's two marks; empty when strace cannot run.
+QList<TracedCall> TraceSave(const QStringList &saver, const QString &log)
+{
+    if (QProcess::execute(u"strace"_s, QStringList {u"-o"_s, log} + saver) != 0)
+        return {};
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression line(u"^(\\w+)\\((.*)\\)\\s+= (.*)$"_s);
+    QList<TracedCall> calls;
+    QHash<QString, int> seen;
+    bool inside = false;
+    for (const QByteArray &text : file.readAll().split('\n')) {
+        const QRegularExpressionMatch match = line.match(QString::fromLocal8Bit(text));
+        if (!match.hasMatch())
+            continue;
+        const TracedCall call {match.captured(1), match.captured(2), match.captured(3), ++seen[match.captured(1)]};
+        if (call.arguments.contains(u"/save-mark/"_s))
+            inside = call.arguments.contains(u"begin"_s);
+        else if (inside)
+            calls << call;
+    }
+    return calls;
+}
+
+qsizetype Find(const QList<TracedCall> &calls, const std::function<bool(const TracedCall &)> &matches, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < calls.size(); ++i)
+        if (matches(calls[i]))
+            return i;
+    return -1;
+}
+
+qsizetype FindLast(const QList<TracedCall> &calls, const std::function<bool(const TracedCall &)> &matches)
+{
+    for (qsizetype i = calls.size() - 1; i >= 0; --i)
+        if (matches(calls[i]))
+            return i;
+    return -1;
+}
+
+std::function<bool(const TracedCall &)> CallOn(const char *name, int fd)
+{
+    return [=](const TracedCall &call) { return call.name == QLatin1String(name) && call.Descriptor() == fd; };
+}
+
+std::function<bool(const TracedCall &)> LookUp(const char *base)
+{
+    return [=](const TracedCall &call) { return call.name == u"newfstatat"_s && call.Names(base); };
+}
+
+QString Listing(const QList<TracedCall> &calls)
+{
+    QStringList lines;
+    for (const TracedCall &call : calls)
+        lines << call.name + u'(' + call.arguments.left(60) + u") = "_s + call.result;
+    return lines.join(u'\n');
+}
+
+// The old file of a kill case: bytes unlike any image.
+QByteArray OldContent(int size)
+{
+    QByteArray content(size, '\0');
+    for (int i = 0; i < size; ++i)
+        content[i] = static_cast<char>(0xA5 ^ (i % 253));
+    return content;
 }
 
 // Temporary files a save left behind anywhere below the folder.
@@ -399,7 +886,7 @@ private slots:
         QFETCH(int, situation);
         const SaveSituation &chosen = SaveSituations()[situation];
         if (chosen.needsRoot && ::geteuid() != 0)
-            QSKIP("needs root, to save as a second user or to mount a small file system");
+            QSKIP("needs root: to save as a second user, or to mount a file system or a bind mount");
         FillImageWithNoise(20 + situation);
         QTemporaryDir root;
         QVERIFY(QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
@@ -409,13 +896,17 @@ private slots:
         if (!scene.skip.isEmpty())
             QSKIP(qPrintable(scene.skip));
 
+        const qint64 freeBefore = FreeBytes(scene.keepsFreeSpace);
         QString error;
         {
             const Identity saver = IdentityOf(chosen.saver);
             const ActingAs acting(saver.uid, saver.gid);
             const FileSizeLimit limit(scene.sizeLimit);
+            const DescriptorLimit descriptors(scene.descriptorLimit);
+            const DuringSave during(scene);
             error = ErrorOf(WriteProgramFile, scene.chosen);
         }
+        QCOMPARE(FreeBytes(scene.keepsFreeSpace), freeBefore);
         QCOMPARE(error, scene.error.isEmpty() ? QString() : u"Datei %1 %2"_s.arg(scene.chosen, scene.error));
         for (const FileState &expected : scene.expected)
             QCOMPARE(StateOf(expected.path).Describe(), expected.Describe());
@@ -439,6 +930,161 @@ private slots:
                                .arg(content.size())
                                .arg(content.isEmpty() ? 0 : int(uchar(content[0])), 0, 16)));
         }
+    }
+
+    // A kill at any system call of a save leaves the name holding the whole old or the
+    // whole new image (a new name: no file, or the new image), and no other file, except
+    // a hidden temporary when the kill comes just before its rename.
+    void killAtEveryCallLeavesOneWholeImage_data()
+    {
+        QTest::addColumn<int>("oldSize"); // -1: a new name
+        QTest::addColumn<bool>("hardLinked");
+        QTest::addColumn<bool>("unnamedFiles");
+        QTest::newRow("replaced file") << ImageSize << false << true;
+        QTest::newRow("replaced file, named temporary") << ImageSize << false << false;
+        QTest::newRow("new name") << -1 << false << true;
+        QTest::newRow("new name, named temporary") << -1 << false << false;
+        QTest::newRow("in place, 4096 bytes") << ImageSize << true << true;
+        QTest::newRow("in place, 2000 bytes") << 2000 << true << true;
+        QTest::newRow("in place, 8192 bytes") << 2 * ImageSize << true << true;
+    }
+    void killAtEveryCallLeavesOneWholeImage()
+    {
+        QFETCH(int, oldSize);
+        QFETCH(bool, hardLinked);
+        QFETCH(bool, unnamedFiles);
+        QTemporaryDir root;
+        const QString folder = root.filePath(u"f"_s);
+        const QString name = folder + u"/lauf.epr"_s;
+        const QString twin = folder + u"/zwilling.epr"_s;
+        FillImageWithNoise(40);
+        const QString image = root.filePath(u"image"_s);
+        WriteBytes(image, ImageBytes());
+        const QByteArray old = OldContent(std::max(oldSize, 0));
+        const auto restage = [&] {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+            if (oldSize >= 0) {
+                WriteBytes(name, old);
+                QVERIFY(::chmod(QFile::encodeName(name).constData(), 04755) == 0);
+            }
+            if (hardLinked)
+                ::link(QFile::encodeName(name).constData(), QFile::encodeName(twin).constData());
+        };
+        // A set-uid old file and a lax umask, so that a temporary made with its mode shows.
+        const mode_t strictUmask = ::umask(022);
+        const auto laterUmask = qScopeGuard([strictUmask] { ::umask(strictUmask); });
+        restage();
+        const QStringList saver = SaverArguments(name, image, unnamedFiles);
+        const QList<TracedCall> calls = TraceSave(saver, root.filePath(u"trace"_s));
+        if (calls.isEmpty())
+            QSKIP("strace cannot trace a save here");
+        QCOMPARE(ReadAll(name), ImageBytes());
+
+        const qsizetype modeGivenAt = FindLast(calls, [](const TracedCall &call) { return call.name == u"fchmod"_s; });
+        for (const TracedCall &call : calls) {
+            restage();
+            QProcess killed;
+            killed.start(u"strace"_s, QStringList {u"-o"_s, u"/dev/null"_s, u"-e"_s, u"trace="_s + call.name, u"-e"_s,
+                u"inject=%1:signal=KILL:when=%2"_s.arg(call.name).arg(call.ordinal)} + saver);
+            QVERIFY(killed.waitForFinished(30000));
+            const QString at = u"killed at %1(%2)"_s.arg(call.name, call.arguments.left(80));
+            QVERIFY2(killed.exitStatus() == QProcess::CrashExit, qPrintable(at + u": not killed"_s));
+            const QByteArray content = QFileInfo::exists(name) ? ReadAll(name) : QByteArray("<none>");
+            // What a load then reads: the first bytes of a longer file, so a kill between the
+            // write and the truncate leaves a file that still loads as the new image.
+            const bool loadsNew = content.size() >= ImageSize && content.left(ImageSize) == ImageBytes();
+            const bool whole = loadsNew || (oldSize >= 0 ? content == old : content == "<none>");
+            QVERIFY2(whole, qPrintable(u"%1: %2 bytes, neither image"_s.arg(at).arg(content.size())));
+            if (hardLinked)
+                QVERIFY2(ReadAll(twin) == content, qPrintable(at + u": the second link differs"_s));
+            QStringList expected;
+            if (content != "<none>")
+                expected << u"lauf.epr"_s;
+            if (hardLinked)
+                expected << u"zwilling.epr"_s;
+            QStringList found = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            // Where the file system has no unnamed files, a kill after the temporary's creation
+            // leaves it; then without the old file's mode until just before the rename.
+            const bool modeGiven = modeGivenAt >= 0 && &call - calls.data() >= modeGivenAt;
+            for (const QString &entry : QStringList(found)) {
+                if (!entry.startsWith(u".lichtorgel-"_s) || (unnamedFiles && !call.name.startsWith(u"renameat"_s)))
+                    continue;
+                found.removeOne(entry);
+                const mode_t made = oldSize >= 0 ? 0600 : 0644; // for a new name: 0666 less the umask
+                QVERIFY2(modeGiven || (StateOf(folder + u'/' + entry).mode & 07777) == made,
+                    qPrintable(at + u": a temporary with its mode before time"_s));
+            }
+            found.sort();
+            expected.sort();
+            QVERIFY2(found == expected, qPrintable(at + u": left "_s + found.join(u' ')));
+        }
+    }
+
+    // The order of the save's calls that keeps its promises across a power cut, and the
+    // look at the name before anything is made or written.
+    void saveFlushesInOrder()
+    {
+        QTemporaryDir root;
+        FillImageWithNoise(41);
+        const QString image = root.filePath(u"image"_s);
+        WriteBytes(image, ImageBytes());
+        WriteBytes(root.filePath(u"lauf.epr"_s), OldContent(ImageSize));
+        WriteBytes(root.filePath(u"kurz.epr"_s), OldContent(2000));
+        QVERIFY(::link(QFile::encodeName(root.filePath(u"kurz.epr"_s)).constData(),
+                    QFile::encodeName(root.filePath(u"zwilling.epr"_s)).constData()) == 0);
+        const auto trace = [&](const char *name) {
+            return TraceSave(SaverArguments(root.filePath(QLatin1String(name)), image, true), root.filePath(u"trace"_s));
+        };
+
+        // Replaced: the new file whole on the disk, mode given, then named, then renamed,
+        // then the folder flushed; the name looked at before the new file is made and
+        // again before the rename and at the end.
+        QList<TracedCall> calls = trace("lauf.epr");
+        if (calls.isEmpty())
+            QSKIP("strace cannot trace a save here");
+        const auto isUnnamed = [](const TracedCall &call) { return call.name == u"openat"_s && call.arguments.contains(u"O_TMPFILE"_s); };
+        const qsizetype opened = Find(calls, [](const TracedCall &call) { return call.name == u"openat"_s && call.Names("lauf.epr"); });
+        qsizetype made = Find(calls, isUnnamed);
+        QVERIFY2(opened >= 0 && made > opened, qPrintable(Listing(calls)));
+        int file = calls[made].result.toInt();
+        const qsizetype lookedAt = Find(calls, LookUp("lauf.epr"), opened);
+        qsizetype written = FindLast(calls, CallOn("pwrite64", file));
+        const qsizetype moded = FindLast(calls, CallOn("fchmod", file));
+        qsizetype flushed = Find(calls, CallOn("fsync", file), std::max(written, moded));
+        const qsizetype renamed = Find(calls, [](const TracedCall &call) { return call.name == u"renameat"_s; });
+        QVERIFY2(lookedAt > opened && lookedAt < made, qPrintable(Listing(calls)));
+        QVERIFY2(written > made && moded > written && flushed > moded, qPrintable(Listing(calls)));
+        QVERIFY2(Find(calls, [](const TracedCall &call) { return call.name == u"linkat"_s; }, flushed) > flushed,
+            qPrintable(Listing(calls)));
+        QVERIFY2(renamed > flushed && Find(calls, LookUp("lauf.epr"), flushed) < renamed, qPrintable(Listing(calls)));
+        const qsizetype folderFlushed = Find(calls, [&](const TracedCall &call) { return call.name == u"fsync"_s && call.Descriptor() != file; }, renamed);
+        QVERIFY2(folderFlushed > renamed && Find(calls, LookUp("lauf.epr"), folderFlushed) > folderFlushed, qPrintable(Listing(calls)));
+
+        // New: the new file whole on the disk, then linked to the name, then the folder flushed.
+        calls = trace("neu.epr");
+        made = Find(calls, isUnnamed);
+        QVERIFY2(made >= 0, qPrintable(Listing(calls)));
+        file = calls[made].result.toInt();
+        written = FindLast(calls, CallOn("pwrite64", file));
+        flushed = Find(calls, CallOn("fsync", file), written);
+        const qsizetype named = Find(calls, [](const TracedCall &call) { return call.name == u"linkat"_s && call.Names("neu.epr"); });
+        QVERIFY2(written > made && flushed > written && named > flushed, qPrintable(Listing(calls)));
+        QVERIFY2(Find(calls, [&](const TracedCall &call) { return call.name == u"fsync"_s && call.Descriptor() != file; }, named) > named,
+            qPrintable(Listing(calls)));
+
+        // In place: room reserved and the name looked at before the first write, the data
+        // flushed after the last write and the truncate.
+        calls = trace("kurz.epr");
+        const qsizetype target = Find(calls, [](const TracedCall &call) { return call.name == u"openat"_s && call.Names("kurz.epr"); });
+        QVERIFY2(target >= 0, qPrintable(Listing(calls)));
+        file = calls[target].result.toInt();
+        const qsizetype reserved = Find(calls, CallOn("fallocate", file));
+        const qsizetype firstWrite = Find(calls, CallOn("pwrite64", file));
+        QVERIFY2(reserved > target && firstWrite > Find(calls, LookUp("kurz.epr"), reserved), qPrintable(Listing(calls)));
+        const qsizetype lastChange = std::max(FindLast(calls, CallOn("pwrite64", file)), FindLast(calls, CallOn("ftruncate", file)));
+        QVERIFY2(FindLast(calls, CallOn("ftruncate", file)) > FindLast(calls, CallOn("pwrite64", file)), qPrintable(Listing(calls)));
+        QVERIFY2(Find(calls, CallOn("fdatasync", file), lastChange) > lastChange, qPrintable(Listing(calls)));
     }
 
     void overwriteKeepsPermissions()

@@ -1,0 +1,35 @@
+#include "Descriptor.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+Descriptor &Descriptor::operator=(Descriptor &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd = other.release();
+    }
+    return *this;
+}
+
+Descriptor::~Descriptor()
+{
+    close();
+}
+
+int Descriptor::release()
+{
+    const int released = fd;
+    fd = -1;
+    return released;
+}
+
+bool Descriptor::close()
+{
+    // errno is kept, so that a failure reported before the close still explains itself.
+    const int saved = errno;
+    const bool closed = !valid() || ::close(release()) == 0;
+    if (closed)
+        errno = saved;
+    return closed;
+}

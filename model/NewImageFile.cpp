@@ -1,0 +1,90 @@
+#include "NewImageFile.h"
+
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+namespace {
+
+// Short, so that a name near the system's limit still has a temporary beside it; hidden,
+// so that the file dialog does not list it in the instant it has a name.
+QByteArray HiddenName()
+{
+    return ".lichtorgel-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+}
+
+Descriptor CreateNamed(int folder, mode_t mode, QByteArray &name)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        name = HiddenName();
+        const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return Descriptor(fd);
+    }
+    return Descriptor();
+}
+
+// File systems without unnamed files answer one of these.
+bool NoUnnamedFiles(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT;
+}
+
+} // namespace
+
+NewImageFile::NewImageFile(int folder, mode_t mode)
+    : folder(folder)
+    , file(::openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode))
+{
+    if (!file.valid() && NoUnnamedFiles(errno))
+        file = CreateNamed(folder, mode, hiddenName);
+}
+
+NewImageFile::~NewImageFile()
+{
+    if (!hiddenName.isEmpty())
+        ::unlinkat(folder, hiddenName.constData(), 0);
+}
+
+// Naming an unnamed file by its descriptor needs CAP_DAC_READ_SEARCH; without it, the
+// descriptor's entry in /proc names it as well.
+bool NewImageFile::LinkAs(const QByteArray &name) const
+{
+    if (::linkat(file.get(), "", folder, name.constData(), AT_EMPTY_PATH) == 0)
+        return true;
+    if (errno != ENOENT)
+        return false;
+    const QByteArray own = "/proc/self/fd/" + QByteArray::number(file.get());
+    return ::linkat(AT_FDCWD, own.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool NewImageFile::TakeFreeName(const QByteArray &name)
+{
+    if (hiddenName.isEmpty())
+        return LinkAs(name);
+    if (::renameat2(folder, hiddenName.constData(), folder, name.constData(), RENAME_NOREPLACE) == 0) {
+        hiddenName.clear();
+        return true;
+    }
+    // Some file systems (NFS) take no flags on a rename; a second link does the same there.
+    if (errno != EINVAL || ::linkat(folder, hiddenName.constData(), folder, name.constData(), 0) != 0)
+        return false;
+    return true; // the destructor takes the hidden name away
+}
+
+bool NewImageFile::TakeNameOfFile(const QByteArray &name)
+{
+    if (hiddenName.isEmpty()) {
+        const QByteArray hidden = HiddenName();
+        if (!LinkAs(hidden))
+            return false;
+        hiddenName = hidden;
+    }
+    if (::renameat(folder, hiddenName.constData(), folder, name.constData()) != 0)
+        return false;
+    hiddenName.clear();
+    return true;
+}

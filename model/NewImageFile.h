@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Descriptor.h"
+
+#include <QByteArray>
+
+#include <sys/types.h>
+
+// A new file in a folder that takes a name only once it is complete. Where the file
+// system can, it has no name at all until then (O_TMPFILE), so a kill leaves nothing
+// behind; elsewhere it is a hidden file with a short name of its own, which a failed
+// save takes away again.
+class NewImageFile
+{
+public:
+    // mode as for a create: the umask applies.
+    NewImageFile(int folder, mode_t mode);
+    ~NewImageFile();
+    NewImageFile(const NewImageFile &) = delete;
+    NewImageFile &operator=(const NewImageFile &) = delete;
+
+    bool valid() const { return file.valid(); }
+    int get() const { return file.get(); }
+
+    // Gives the file the name, which must still be free: EEXIST when it is not.
+    bool TakeFreeName(const QByteArray &name);
+    // Puts the file in the place of the one the name holds.
+    bool TakeNameOfFile(const QByteArray &name);
+
+private:
+    bool LinkAs(const QByteArray &name) const;
+
+    int folder;
+    Descriptor file;
+    QByteArray hiddenName; // empty while the file has no name
+};
