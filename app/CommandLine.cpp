@@ -12,8 +12,8 @@ namespace {
 // The options the application object reads itself; accepted here and left to it.
 const QStringList QtOptionsWithValue {u"platform"_s, u"platformpluginpath"_s, u"platformtheme"_s, u"plugin"_s,
     u"display"_s, u"geometry"_s, u"qwindowgeometry"_s, u"qwindowicon"_s, u"qwindowtitle"_s, u"session"_s,
-    u"style"_s, u"stylesheet"_s, u"name"_s, u"title"_s};
-const QStringList QtFlags {u"reverse"_s, u"nograb"_s, u"dograb"_s, u"sync"_s, u"widgetcount"_s};
+    u"style"_s, u"stylesheet"_s, u"name"_s, u"title"_s, u"visual"_s};
+const QStringList QtFlags {u"reverse"_s, u"nograb"_s, u"dograb"_s, u"sync"_s, u"widgetcount"_s, u"testability"_s};
 
 QString Usage(const QString &program)
 {
@@ -50,6 +50,42 @@ void AddQtOptions(QCommandLineParser &parser)
     }
 }
 
+// The option word as it was typed ("-visual" or "--visual"), for an option the parser names.
+QString AsTyped(const QStringList &arguments, const QString &name)
+{
+    for (const QString &word : arguments.mid(1)) {
+        const QString bare = word.section(u'=', 0, 0);
+        if (bare == u'-' + name || bare == u"--"_s + name)
+            return bare;
+    }
+    return (name.size() == 1 ? u"-"_s : u"--"_s) + name;
+}
+
+// Qt reads the value of its own options only as the next word; "-display=:1" would be
+// taken here and then ignored by Qt, which would start on another display.
+QString JoinedQtValue(const QStringList &arguments)
+{
+    for (const QString &word : arguments.mid(1)) {
+        for (const QString &name : QtOptionsWithValue)
+            if (word.startsWith(u'-' + name + u'=') || word.startsWith(u"--"_s + name + u'='))
+                return word.section(u'=', 0, 0);
+    }
+    return {};
+}
+
+// Why the parser refused the words: an unknown option, a value missing, or a value joined
+// to a Qt option by "=".
+QString Problem(const QStringList &arguments, const QCommandLineParser &parser)
+{
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
+        return u"unbekannte Option „%1“"_s.arg(AsTyped(arguments, unknown.first()));
+    const QString last = arguments.size() > 1 ? arguments.last() : QString();
+    for (const QString &name : QtOptionsWithValue)
+        if (last == u'-' + name || last == u"--"_s + name)
+            return u"Option „%1“ braucht einen Wert"_s.arg(last);
+    return u"fehlerhafter Aufruf"_s;
+}
+
 } // namespace
 
 StartupRequest ReadCommandLine(const QStringList &arguments)
@@ -64,11 +100,11 @@ StartupRequest ReadCommandLine(const QStringList &arguments)
     parser.addOption(version);
     AddQtOptions(parser);
 
-    if (!parser.parse(arguments)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        const QString problem = unknown.isEmpty()
-            ? u"fehlerhafter Aufruf"_s
-            : u"unbekannte Option „%1%2“"_s.arg(unknown.first().size() == 1 ? u"-"_s : u"--"_s, unknown.first());
+    const QString joined = JoinedQtValue(arguments);
+    if (!parser.parse(arguments) || !joined.isEmpty()) {
+        const QString problem = !joined.isEmpty()
+            ? u"bei „%1“ steht der Wert getrennt dahinter: %1 WERT"_s.arg(joined)
+            : Problem(arguments, parser);
         Print(stderr, u"%1: %2\n\n%3"_s.arg(program, problem, Usage(program)));
         return {2, {}};
     }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -13,6 +14,7 @@ namespace {
 
 QString Program;
 QString Unreachable; // the line that says which display did not answer
+QString Platform; // the platform chosen, empty for Qt's default
 QtMessageHandler PassedOn = nullptr;
 struct HeldMessage
 {
@@ -28,13 +30,40 @@ void Say(const QString &line)
     std::fflush(stderr);
 }
 
+// Whether the X11 plugin failed to reach its display, as opposed to a platform plugin
+// that could not be found or loaded at all.
+bool DisplayRefused()
+{
+    return std::any_of(Held.cbegin(), Held.cend(), [](const HeldMessage &message) {
+        return message.category == u"qt.qpa.xcb"_s && message.text.contains(u"could not connect to display"_s);
+    });
+}
+
 void HoldBack(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (type == QtFatalMsg) {
-        Say(Unreachable);
-        std::_Exit(1);
+    if (type != QtFatalMsg) {
+        Held.append({type, QString::fromUtf8(context.category), text});
+        return;
     }
-    Held.append({type, QString::fromUtf8(context.category), text});
+    if (DisplayRefused()) {
+        Say(Unreachable);
+    } else {
+        // No display was tried: the platform plugin itself is missing or cannot be loaded.
+        Say(u"die Plattform „%1“ von Qt lässt sich nicht starten."_s.arg(Platform.isEmpty() ? u"xcb"_s : Platform));
+    }
+    std::_Exit(1);
+}
+
+void PassOnHeld()
+{
+    for (const HeldMessage &message : std::exchange(Held, {})) {
+        const QByteArray category = message.category.toUtf8();
+        const QMessageLogContext context(nullptr, 0, nullptr, category.constData());
+        if (PassedOn)
+            PassedOn(message.type, context, message.text);
+        else
+            std::fputs((message.text + u'\n').toLocal8Bit().constData(), stderr);
+    }
 }
 
 // The value Qt takes for one of its own options, read as Qt reads them: "-name value" or
@@ -99,18 +128,14 @@ GraphicalSessionGuard::GraphicalSessionGuard(const QString &program, const QStri
 {
     Program = program;
     Unreachable = UnreachableLine(DisplayToTry(arguments));
+    Platform = QtOptionValue(arguments, u"platform");
+    if (Platform.isEmpty())
+        Platform = qEnvironmentVariable("QT_QPA_PLATFORM");
     PassedOn = qInstallMessageHandler(HoldBack);
 }
 
 GraphicalSessionGuard::~GraphicalSessionGuard()
 {
     qInstallMessageHandler(PassedOn);
-    for (const HeldMessage &message : std::exchange(Held, {})) {
-        const QByteArray category = message.category.toUtf8();
-        const QMessageLogContext context(nullptr, 0, nullptr, category.constData());
-        if (PassedOn)
-            PassedOn(message.type, context, message.text);
-        else
-            std::fputs((message.text + u'\n').toLocal8Bit().constData(), stderr);
-    }
+    PassOnHeld();
 }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -24,8 +25,12 @@ inline constexpr const char *BitBoxNames[]
 inline void PrepareOnce()
 {
     static bool prepared = false;
-    if (!prepared)
+    if (!prepared) {
+        // Settings (the file dialogs' history of test folders) go to a test folder of
+        // their own, also when a test program is run by hand.
+        QStandardPaths::setTestModeEnabled(true);
         PrepareApplication(*qApp);
+    }
     prepared = true;
 }
 

@@ -27,6 +27,19 @@ private slots:
                                         << "lichtorgel: unbekannte Option „--blinken“";
         QTest::newRow("unknown letter, no display")
             << "none" << QStringList {"-q", "lauf.epr"} << 2 << "err" << "lichtorgel: unbekannte Option „-q“";
+        QTest::newRow("unknown word, as typed")
+            << "offscreen" << QStringList {"-blinken"} << 2 << "err" << "lichtorgel: unbekannte Option „-blinken“";
+        QTest::newRow("-display without its value")
+            << "none" << QStringList {"-display"} << 2 << "err" << "lichtorgel: Option „-display“ braucht einen Wert";
+        QTest::newRow("-display=, which Qt would ignore")
+            << ":1998" << QStringList {"-display=:1999"} << 2 << "err"
+            << "lichtorgel: bei „-display“ steht der Wert getrennt dahinter: -display WERT";
+        QTest::newRow("--platform=, which Qt would ignore")
+            << "none" << QStringList {"--platform=offscreen"} << 2 << "err"
+            << "lichtorgel: bei „--platform“ steht der Wert getrennt dahinter: --platform WERT";
+        QTest::newRow("Qt's -visual and -testability")
+            << "offscreen" << QStringList {"-visual", "TrueColor", "-testability", "/nonexistent/a.epr", "b.epr"}
+            << -1 << "err" << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
         QTest::newRow("no display") << "none" << QStringList {} << 1 << "err"
                                     << "lichtorgel: braucht eine grafische Arbeitsfläche, doch DISPLAY und "
                                        "WAYLAND_DISPLAY sind leer.";
@@ -45,6 +58,9 @@ private slots:
         QTest::newRow("-platform offscreen, no display")
             << "none" << QStringList {"-platform", "offscreen", "/nonexistent/a.epr", "b.epr"} << -1 << "err"
             << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
+        QTest::newRow("a platform Qt cannot load")
+            << ":1999" << QStringList {"-platform", "keine"} << 1 << "err"
+            << "lichtorgel: die Plattform „keine“ von Qt lässt sich nicht starten.";
         QTest::newRow("two files") << "offscreen" << QStringList {"/nonexistent/a.epr", "b.epr"} << -1 << "err"
                                    << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
     }

@@ -262,6 +262,14 @@ private slots:
         QCOMPARE(window->windowIconText(), QCoreApplication::applicationName());
     }
 
+    // A title bar's small icon is the picture drawn for that size, not the large one shrunk.
+    void smallIconIsDrawnForItsSize()
+    {
+        const QImage small = window->windowIcon().pixmap(QSize(16, 16), 1.0).toImage();
+        QCOMPARE(small.convertToFormat(QImage::Format_ARGB32),
+            QImage(":/lichtorgel-16.xpm").convertToFormat(QImage::Format_ARGB32));
+    }
+
     // Each frame's lines, read from the screen, enclose the controls placed in it.
     void framesEncloseTheirControls_data()
     {

@@ -39,6 +39,7 @@ void PrepareApplication(QApplication &application)
     // For the whole program, so menus, tooltips and boxes match the window.
     QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     QIcon icon(QStringLiteral(":/lichtorgel.xpm"));
+    icon.addFile(QStringLiteral(":/lichtorgel-16.xpm")); // drawn for itself, for title bars
     icon.addFile(QStringLiteral(":/lichtorgel@2x.xpm")); // for a pixel ratio of 2
     QApplication::setWindowIcon(icon);
 }
