@@ -13,7 +13,8 @@ namespace {
 const QStringList QtOptionsWithValue {u"platform"_s, u"platformpluginpath"_s, u"platformtheme"_s, u"plugin"_s,
     u"display"_s, u"geometry"_s, u"qwindowgeometry"_s, u"qwindowicon"_s, u"qwindowtitle"_s, u"session"_s,
     u"style"_s, u"stylesheet"_s, u"name"_s, u"title"_s, u"visual"_s};
-const QStringList QtFlags {u"reverse"_s, u"nograb"_s, u"dograb"_s, u"sync"_s, u"widgetcount"_s, u"testability"_s};
+const QStringList QtFlags {
+    u"reverse"_s, u"nograb"_s, u"dograb"_s, u"sync"_s, u"widgetcount"_s, u"testability"_s};
 
 QString Usage(const QString &program)
 {
@@ -113,11 +114,13 @@ StartupRequest ReadCommandLine(const QStringList &arguments)
         return {0, {}};
     }
     if (parser.isSet(version)) {
-        Print(stdout, u"%1 (Zazezoderazavezuro-Zevirivud) %2\n"_s.arg(program, QStringLiteral(LICHTORGEL_VERSION)));
+        Print(stdout,
+            u"%1 (Zazezoderazavezuro-Zevirivud) %2\n"_s.arg(program, QStringLiteral(LICHTORGEL_VERSION)));
         return {0, {}};
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
-        Print(stderr, u"%1: nur die erste Datei wird geladen, nicht: %2\n"_s.arg(program, files.mid(1).join(u", "_s)));
+        Print(stderr,
+            u"%1: nur die erste Datei wird geladen, nicht: %2\n"_s.arg(program, files.mid(1).join(u", "_s)));
     return {std::nullopt, files.value(0)};
 }

@@ -35,7 +35,8 @@ void Say(const QString &line)
 bool DisplayRefused()
 {
     return std::any_of(Held.cbegin(), Held.cend(), [](const HeldMessage &message) {
-        return message.category == u"qt.qpa.xcb"_s && message.text.contains(u"could not connect to display"_s);
+        return message.category == u"qt.qpa.xcb"_s
+            && message.text.contains(u"could not connect to display"_s);
     });
 }
 
@@ -49,7 +50,8 @@ void HoldBack(QtMsgType type, const QMessageLogContext &context, const QString &
         Say(Unreachable);
     } else {
         // No display was tried: the platform plugin itself is missing or cannot be loaded.
-        Say(u"die Plattform „%1“ von Qt lässt sich nicht starten."_s.arg(Platform.isEmpty() ? u"xcb"_s : Platform));
+        Say(u"die Plattform „%1“ von Qt lässt sich nicht starten."_s.arg(
+            Platform.isEmpty() ? u"xcb"_s : Platform));
     }
     std::_Exit(1);
 }

@@ -11,8 +11,8 @@ bool GraphicalSessionNamed(const QString &program, const QStringList &arguments)
 
 // While it lives, a display that is named but cannot be reached ends the program with
 // one German line that names it, and exit code 1, instead of Qt's advice to reinstall and
-// an abort; so does a platform plugin that cannot be loaded. What Qt's platform code says on the way is held back, and passed on if all
-// goes well.
+// an abort; so does a platform plugin that cannot be loaded. What Qt's platform code says
+// on the way is held back, and passed on if all goes well.
 class GraphicalSessionGuard
 {
 public:

@@ -1,7 +1,7 @@
+#include "Main.h"
 #include "Application.h"
 #include "CommandLine.h"
 #include "GraphicalSession.h"
-#include "Main.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -127,7 +127,8 @@ Name Prepare(const QTemporaryDir &folder, Kind kind, const QByteArray &content)
     case Kind::ThroughLinkedFolder:
         Write(folder.filePath(QStringLiteral("sub/fuzz.epr")), content);
         Link(QStringLiteral("sub"), folder.filePath(QStringLiteral("ordner")));
-        return {folder.filePath(QStringLiteral("ordner/fuzz.epr")), folder.filePath(QStringLiteral("sub/fuzz.epr"))};
+        return {folder.filePath(QStringLiteral("ordner/fuzz.epr")),
+            folder.filePath(QStringLiteral("sub/fuzz.epr"))};
     case Kind::UpAndDown:
         Write(path, content);
         return {folder.filePath(QStringLiteral("sub/../fuzz.epr")), path};
@@ -200,7 +201,9 @@ void CheckSave(const Name &name, Kind kind, const QByteArray &content, const QTe
         std::abort(); // the file moved away was written, though the name no longer held it
     if (kind == Kind::TrailingSlash && Content(chosenFile) != content)
         std::abort(); // a refused name changed the file
-    if (!QDir(folder.path()).entryList({QStringLiteral(".lichtorgel-*")}, QDir::Hidden | QDir::Files).isEmpty())
+    if (!QDir(folder.path())
+             .entryList({QStringLiteral(".lichtorgel-*")}, QDir::Hidden | QDir::Files)
+             .isEmpty())
         std::abort(); // a temporary file was left behind
 }
 

@@ -33,7 +33,7 @@ Descriptor OpenFolder(int at, const char *name)
 // file of ours.
 bool MayFollowLink(int folder, const struct stat &link)
 {
-    struct stat info {};
+    struct stat info = {};
     if (::fstat(folder, &info) != 0)
         return false;
     const bool shared = (info.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
@@ -58,7 +58,7 @@ std::optional<FoundName> FindName(const QByteArray &name)
     for (int links = 0; found.folder.valid() && !parts.empty();) {
         const QByteArray part = parts.front();
         parts.pop_front();
-        struct stat entry {};
+        struct stat entry = {};
         if (::fstatat(found.folder.get(), part.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT || !parts.empty())
                 return std::nullopt;

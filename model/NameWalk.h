@@ -13,7 +13,7 @@ struct FoundName
 {
     Descriptor folder; // opened for lookups only (O_PATH): needs no read permission
     QByteArray base; // the last part, a name in that folder
-    struct stat entry {}; // what the folder lists under it, links not followed; st_mode 0: nothing
+    struct stat entry = {}; // what the folder lists under it, links not followed; st_mode 0: nothing
 };
 
 // Follows every link on the way, in every folder of the path, under the kernel's rule for

@@ -20,7 +20,8 @@ Descriptor CreateNamed(int folder, mode_t mode, QByteArray &name)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
         name = HiddenName();
-        const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        const int fd
+            = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return Descriptor(fd);
     }

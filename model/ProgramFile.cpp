@@ -1,7 +1,7 @@
 #include "ProgramFile.h"
 
-#include "ProgramMemory.h"
 #include "NewImageFile.h"
+#include "ProgramMemory.h"
 #include "SaveTarget.h"
 
 #include <QFile>
@@ -38,9 +38,7 @@ int OpenRegularFileForReading(const QString &name)
     const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         Fail("Datei %1 kann nicht geöffnet werden", name);
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         Fail("Datei %1 kann nicht geöffnet werden", name);
@@ -122,7 +120,7 @@ enum class Outcome {
 // file system may keep a flag or an inherited ACL that the old file does not have.
 bool MadeAlike(int fd, const struct stat &old, int oldFlags)
 {
-    struct stat made {};
+    struct stat made = {};
     if (::fstat(fd, &made) != 0)
         return false;
     if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
@@ -217,7 +215,8 @@ Outcome SaveAsNewFile(const SaveTarget &target, struct stat &written)
     NewImageFile file(target.folder.get(), 0666);
     if (!file.valid())
         return Outcome::NotCreated;
-    if (!WriteImageAt(file.get(), 0, ImageSize) || ::fsync(file.get()) != 0 || ::fstat(file.get(), &written) != 0)
+    if (!WriteImageAt(file.get(), 0, ImageSize) || ::fsync(file.get()) != 0
+        || ::fstat(file.get(), &written) != 0)
         return Outcome::Failed;
     if (!file.TakeFreeName(target.base))
         return errno == EEXIST ? Outcome::Moved : Outcome::Failed;

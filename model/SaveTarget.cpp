@@ -24,8 +24,8 @@ bool OpenListedFile(SaveTarget &target, const struct stat &listed)
         return false;
     if (SameFile(target.info, listed))
         return true;
-    const bool madeNow = target.info.st_size == 0 && (target.info.st_mode & 07777) == 0
-        && target.info.st_uid == ::geteuid();
+    const bool madeNow
+        = target.info.st_size == 0 && (target.info.st_mode & 07777) == 0 && target.info.st_uid == ::geteuid();
     if (madeNow && FolderStillHolds(target, target.info))
         ::unlinkat(target.folder.get(), target.base.constData(), 0);
     target.file = Descriptor();
@@ -52,7 +52,7 @@ std::optional<SaveTarget> OpenSaveTarget(const QByteArray &name)
 
 bool FolderStillHolds(const SaveTarget &target, const struct stat &file)
 {
-    struct stat listed {};
+    struct stat listed = {};
     return ::fstatat(target.folder.get(), target.base.constData(), &listed, AT_SYMLINK_NOFOLLOW) == 0
         && SameFile(listed, file);
 }

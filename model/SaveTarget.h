@@ -16,7 +16,7 @@ struct SaveTarget
     Descriptor folder; // lookups only; needs no read permission
     QByteArray base; // the name in that folder
     Descriptor file; // not valid when the name is free: the save makes a new file
-    struct stat info {}; // the file's, when there is one
+    struct stat info = {}; // the file's, when there is one
 };
 
 // Nothing when the name cannot be reached, holds no regular file, or its file may not be

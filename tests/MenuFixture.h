@@ -30,7 +30,8 @@ inline SeenBox Seen(const QMessageBox *box)
         box->findChild<QLabel *>("qt_msgbox_label")->textFormat()};
 }
 
-inline void AnswerBox(const QString &name, SeenBox *seen, QMessageBox::StandardButton answer = QMessageBox::Ok)
+inline void AnswerBox(
+    const QString &name, SeenBox *seen, QMessageBox::StandardButton answer = QMessageBox::Ok)
 {
     OnModal(name, [seen, answer](QWidget *widget) {
         auto *box = qobject_cast<QMessageBox *>(widget);

@@ -48,7 +48,8 @@ struct FileState
     int flags = 0; // the flags chattr sets
 
     FileState() = default;
-    FileState(const QString &path, const QByteArray &content, mode_t mode, uid_t owner, gid_t group, nlink_t links)
+    FileState(
+        const QString &path, const QByteArray &content, mode_t mode, uid_t owner, gid_t group, nlink_t links)
         : path(path)
         , content(content)
         , mode(mode)
@@ -79,7 +80,7 @@ inline FileState StateOf(const QString &path)
 {
     FileState state;
     state.path = path;
-    struct stat info {};
+    struct stat info = {};
     const QByteArray name = QFile::encodeName(path);
     if (::lstat(name.constData(), &info) != 0)
         return state;
@@ -207,8 +208,8 @@ public:
         Own(name, mode, owner, group);
         return Path(name);
     }
-    QString File(const QString &name, const QByteArray &content, mode_t mode = 0644, uid_t owner = ::geteuid(),
-        gid_t group = ::getegid())
+    QString File(const QString &name, const QByteArray &content, mode_t mode = 0644,
+        uid_t owner = ::geteuid(), gid_t group = ::getegid())
     {
         WriteBytes(Path(name), content);
         Own(name, mode, owner, group);
@@ -248,11 +249,13 @@ public:
             return false;
         file.close();
         QProcess mkfs;
-        mkfs.start(QStringLiteral("mkfs.") + type, QStringList {QStringLiteral("-q"), QStringLiteral("-F")} + options + QStringList {image});
+        mkfs.start(QStringLiteral("mkfs.") + type,
+            QStringList {QStringLiteral("-q"), QStringLiteral("-F")} + options + QStringList {image});
         if (!mkfs.waitForFinished(30000) || mkfs.exitCode() != 0)
             return false;
         QProcess mount;
-        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), type, QStringLiteral("-o"), QStringLiteral("loop"), image, where});
+        mount.start(QStringLiteral("mount"),
+            {QStringLiteral("-t"), type, QStringLiteral("-o"), QStringLiteral("loop"), image, where});
         if (!mount.waitForFinished(30000) || mount.exitCode() != 0)
             return false;
         // The loop device goes with the mount (mount sets it to clear itself).
@@ -293,7 +296,8 @@ public:
         state.content = newImage;
         return state;
     }
-    FileState Created(const QString &name, mode_t mode, uid_t owner = ::geteuid(), gid_t group = ::getegid()) const
+    FileState Created(
+        const QString &name, mode_t mode, uid_t owner = ::geteuid(), gid_t group = ::getegid()) const
     {
         return {Path(name), newImage, S_IFREG | mode, owner, group, 1};
     }
@@ -311,7 +315,8 @@ private:
     {
         const QByteArray path = QFile::encodeName(Path(name));
         // Ownership first: a change of owner would clear set-id bits given before it.
-        if ((::geteuid() == 0 && ::chown(path.constData(), owner, group) != 0) || ::chmod(path.constData(), mode) != 0)
+        if ((::geteuid() == 0 && ::chown(path.constData(), owner, group) != 0)
+            || ::chmod(path.constData(), mode) != 0)
             qWarning("cannot set up %s", path.constData());
     }
 

@@ -162,7 +162,8 @@ private slots:
             QTest::mouseClick(pressed, Qt::LeftButton);
         } else {
             pressed->setFocus();
-            QTest::keyClick(pressed, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QTest::keyClick(
+                pressed, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         }
         QCOMPARE(CurrentCell, cell);
         QCOMPARE(Find<QLineEdit>("AddressEdit")->text(), QString::number(cell));

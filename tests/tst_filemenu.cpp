@@ -270,7 +270,8 @@ private slots:
             // Should Return not close the dialog, it is closed after a while, and the test fails.
             auto *deadline = new QTimer(widget);
             deadline->setSingleShot(true);
-            connect(deadline, &QTimer::timeout, widget, [widget] { qobject_cast<QDialog *>(widget)->reject(); });
+            connect(
+                deadline, &QTimer::timeout, widget, [widget] { qobject_cast<QDialog *>(widget)->reject(); });
             deadline->start(3000);
             auto *field = widget->findChild<QLineEdit *>("fileNameEdit");
             QGuiApplication::clipboard()->setText(PathOf("short.epr"));
@@ -297,7 +298,8 @@ private slots:
         WriteBytes(PathOf("gross.EPR"), QByteArray(1536, '\0'));
         const QDateTime modified(QDate(2026, 3, 9), QTime(14, 5));
         QFile file(PathOf("gross.EPR"));
-        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime));
+        QVERIFY(
+            file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime));
         file.close();
         QString size, date;
         OnModal("OpenDialog1", [&](QWidget *widget) {
@@ -355,7 +357,8 @@ private slots:
         });
         Trigger("Speichern1");
         // Room for the caption and a title bar's buttons beside it.
-        QVERIFY2(width >= captionWidth + 60, qPrintable(QString("%1 < %2 + 60").arg(width).arg(captionWidth)));
+        QVERIFY2(
+            width >= captionWidth + 60, qPrintable(QString("%1 < %2 + 60").arg(width).arg(captionWidth)));
     }
 
     // A file named on the command line loads as "Laden..." loads it.

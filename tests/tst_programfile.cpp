@@ -1,7 +1,7 @@
 #include "FileFixture.h"
-#include "SaveSituations.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
+#include "SaveSituations.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -77,7 +77,7 @@ private:
 
 qint64 FreeBytes(const QString &where)
 {
-    struct statvfs info {};
+    struct statvfs info = {};
     if (where.isEmpty() || ::statvfs(QFile::encodeName(where).constData(), &info) != 0)
         return -1;
     return qint64(info.f_bfree) * qint64(info.f_frsize);
@@ -178,7 +178,9 @@ std::function<void()> Once(std::function<void()> action)
 
 void Rename(const Stage &stage, const char *from, const char *to)
 {
-    QVERIFY(::rename(QFile::encodeName(stage.Path(from)).constData(), QFile::encodeName(stage.Path(to)).constData()) == 0);
+    QVERIFY(::rename(QFile::encodeName(stage.Path(from)).constData(),
+                QFile::encodeName(stage.Path(to)).constData())
+        == 0);
 }
 
 QByteArray OtherProgramsImage()
@@ -234,14 +236,16 @@ QString DeepFolders(Stage &stage, int depth)
     ::close(fd);
     const int half = depth / 2;
     stage.Link(u"kurz"_s, QStringList(parts.mid(0, half)).join(u'/'));
-    stage.Link(QStringList(parts.mid(0, half)).join(u'/') + u"/kurz"_s, QStringList(parts.mid(half)).join(u'/'));
+    stage.Link(
+        QStringList(parts.mid(0, half)).join(u'/') + u"/kurz"_s, QStringList(parts.mid(half)).join(u'/'));
     stage.OnCleanup([top = stage.Path(part)] { QProcess::execute(u"rm"_s, {u"-rf"_s, top}); });
     return stage.Path(parts.join(u'/'));
 }
 
 // A row on a file system made on a loop device: a short or full-size file, alone or with
 // a second link, which the save must rewrite.
-std::function<Scene(Stage &)> OnLoopDisk(const char *type, const QStringList &options, int oldSize, bool hardLinked)
+std::function<Scene(Stage &)> OnLoopDisk(
+    const char *type, const QStringList &options, int oldSize, bool hardLinked)
 {
     return [=](Stage &stage) {
         if (!stage.LoopDisk(u"disk"_s, QString::fromLatin1(type), options))
@@ -331,9 +335,8 @@ const std::vector<SaveSituation> &SaveSituations()
                 stage.Folder("fest", 0755, user.uid, user.gid);
                 stage.File("fest/lauf.epr", stage.oldImage, 0644, user.uid, user.gid);
                 ::chmod(QFile::encodeName(stage.Path("fest")).constData(), 0555);
-                stage.OnCleanup([folder = stage.Path("fest")] {
-                    ::chmod(QFile::encodeName(folder).constData(), 0755);
-                });
+                stage.OnCleanup(
+                    [folder = stage.Path("fest")] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
                 return Scene {stage.Path("fest/lauf.epr"), {}, {stage.Rewritten("fest/lauf.epr")}};
             }},
         {"name of 250 bytes", Saver::Self, false,
@@ -413,7 +416,8 @@ const std::vector<SaveSituation> &SaveSituations()
             [](Stage &stage) {
                 stage.File("lauf.epr", stage.oldImage);
                 Scene scene {stage.Path("lauf.epr"), WriteError,
-                    {{stage.Path("lauf.epr"), OtherProgramsImage(), S_IFREG | 0644, ::geteuid(), ::getegid(), 1}}};
+                    {{stage.Path("lauf.epr"), OtherProgramsImage(), S_IFREG | 0644, ::geteuid(), ::getegid(),
+                        1}}};
                 scene.midSave = {"fsync", [&stage] { ReplaceByOtherProgram(stage); }};
                 return scene;
             }},
@@ -485,7 +489,8 @@ const std::vector<SaveSituation> &SaveSituations()
                 stage.File("mine/lauf.epr", stage.oldImage, 0600);
                 stage.Folder("tmp", 01777, FolderOwner, FolderOwner);
                 stage.Link("tmp/ordner", stage.Path("mine"), OwnerUser);
-                return Scene {stage.Path("tmp/ordner/lauf.epr"), CreateError, {stage.Unchanged("mine/lauf.epr")}};
+                return Scene {
+                    stage.Path("tmp/ordner/lauf.epr"), CreateError, {stage.Unchanged("mine/lauf.epr")}};
             }},
         {"writable file in a folder without read permission", Saver::Unprivileged, false,
             [](Stage &stage) {
@@ -516,7 +521,8 @@ const std::vector<SaveSituation> &SaveSituations()
                 const QString deep = DeepFolders(stage, 17);
                 if (deep.isEmpty())
                     return Skipped("no such deep folders can be made here");
-                return Scene {deep + u"/neu.epr"_s, {}, {stage.Created(ShortWayToDeepFolders + u"/neu.epr"_s, 0600)}};
+                return Scene {
+                    deep + u"/neu.epr"_s, {}, {stage.Created(ShortWayToDeepFolders + u"/neu.epr"_s, 0600)}};
             }},
         {"set-gid file in a set-gid folder, saved by its owner outside the group", Saver::Unprivileged, true,
             [](Stage &stage) {
@@ -603,7 +609,8 @@ QList<TracedCall> TraceSave(const QStringList &saver, const QString &log)
         const QRegularExpressionMatch match = line.match(QString::fromLocal8Bit(text));
         if (!match.hasMatch())
             continue;
-        const TracedCall call {match.captured(1), match.captured(2), match.captured(3), ++seen[match.captured(1)]};
+        const TracedCall call {
+            match.captured(1), match.captured(2), match.captured(3), ++seen[match.captured(1)]};
         if (call.arguments.contains(u"/save-mark/"_s))
             inside = call.arguments.contains(u"begin"_s);
         else if (inside)
@@ -612,7 +619,8 @@ QList<TracedCall> TraceSave(const QStringList &saver, const QString &log)
     return calls;
 }
 
-qsizetype Find(const QList<TracedCall> &calls, const std::function<bool(const TracedCall &)> &matches, qsizetype from = 0)
+qsizetype Find(const QList<TracedCall> &calls, const std::function<bool(const TracedCall &)> &matches,
+    qsizetype from = 0)
 {
     for (qsizetype i = from; i < calls.size(); ++i)
         if (matches(calls[i]))
@@ -630,7 +638,8 @@ qsizetype FindLast(const QList<TracedCall> &calls, const std::function<bool(cons
 
 std::function<bool(const TracedCall &)> CallOn(const char *name, int fd)
 {
-    return [=](const TracedCall &call) { return call.name == QLatin1String(name) && call.Descriptor() == fd; };
+    return
+        [=](const TracedCall &call) { return call.name == QLatin1String(name) && call.Descriptor() == fd; };
 }
 
 std::function<bool(const TracedCall &)> LookUp(const char *base)
@@ -826,7 +835,8 @@ private slots:
         }
         QCOMPARE(error, QString("Datei %1 kann nicht geschrieben werden").arg(path));
         QCOMPARE(ReadAll(path), previous);
-        QCOMPARE(QDir(dir.path()).entryList({"previous.EPR*", ".lichtorgel-*"}, QDir::Files | QDir::Hidden), QStringList {"previous.EPR"});
+        QCOMPARE(QDir(dir.path()).entryList({"previous.EPR*", ".lichtorgel-*"}, QDir::Files | QDir::Hidden),
+            QStringList {"previous.EPR"});
     }
 
     void fullFileSystemKeepsThePreviousFile()
@@ -889,8 +899,9 @@ private slots:
             QSKIP("needs root: to save as a second user, or to mount a file system or a bind mount");
         FillImageWithNoise(20 + situation);
         QTemporaryDir root;
-        QVERIFY(QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(root.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                | QFile::ReadOther | QFile::ExeOther));
         Stage stage(root.path(), ImageBytes());
         const Scene scene = chosen.build(stage);
         if (!scene.skip.isEmpty())
@@ -981,12 +992,15 @@ private slots:
             QSKIP("strace cannot trace a save here");
         QCOMPARE(ReadAll(name), ImageBytes());
 
-        const qsizetype modeGivenAt = FindLast(calls, [](const TracedCall &call) { return call.name == u"fchmod"_s; });
+        const qsizetype modeGivenAt
+            = FindLast(calls, [](const TracedCall &call) { return call.name == u"fchmod"_s; });
         for (const TracedCall &call : calls) {
             restage();
             QProcess killed;
-            killed.start(u"strace"_s, QStringList {u"-o"_s, u"/dev/null"_s, u"-e"_s, u"trace="_s + call.name, u"-e"_s,
-                u"inject=%1:signal=KILL:when=%2"_s.arg(call.name).arg(call.ordinal)} + saver);
+            killed.start(u"strace"_s,
+                QStringList {u"-o"_s, u"/dev/null"_s, u"-e"_s, u"trace="_s + call.name, u"-e"_s,
+                    u"inject=%1:signal=KILL:when=%2"_s.arg(call.name).arg(call.ordinal)}
+                    + saver);
             QVERIFY(killed.waitForFinished(30000));
             const QString at = u"killed at %1(%2)"_s.arg(call.name, call.arguments.left(80));
             QVERIFY2(killed.exitStatus() == QProcess::CrashExit, qPrintable(at + u": not killed"_s));
@@ -1003,12 +1017,14 @@ private slots:
                 expected << u"lauf.epr"_s;
             if (hardLinked)
                 expected << u"zwilling.epr"_s;
-            QStringList found = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            QStringList found = QDir(folder).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
             // Where the file system has no unnamed files, a kill after the temporary's creation
             // leaves it; then without the old file's mode until just before the rename.
             const bool modeGiven = modeGivenAt >= 0 && &call - calls.data() >= modeGivenAt;
             for (const QString &entry : QStringList(found)) {
-                if (!entry.startsWith(u".lichtorgel-"_s) || (unnamedFiles && !call.name.startsWith(u"renameat"_s)))
+                if (!entry.startsWith(u".lichtorgel-"_s)
+                    || (unnamedFiles && !call.name.startsWith(u"renameat"_s)))
                     continue;
                 found.removeOne(entry);
                 const mode_t made = oldSize >= 0 ? 0600 : 0644; // for a new name: 0666 less the umask
@@ -1032,9 +1048,11 @@ private slots:
         WriteBytes(root.filePath(u"lauf.epr"_s), OldContent(ImageSize));
         WriteBytes(root.filePath(u"kurz.epr"_s), OldContent(2000));
         QVERIFY(::link(QFile::encodeName(root.filePath(u"kurz.epr"_s)).constData(),
-                    QFile::encodeName(root.filePath(u"zwilling.epr"_s)).constData()) == 0);
+                    QFile::encodeName(root.filePath(u"zwilling.epr"_s)).constData())
+            == 0);
         const auto trace = [&](const char *name) {
-            return TraceSave(SaverArguments(root.filePath(QLatin1String(name)), image, true), root.filePath(u"trace"_s));
+            return TraceSave(
+                SaverArguments(root.filePath(QLatin1String(name)), image, true), root.filePath(u"trace"_s));
         };
 
         // Replaced: the new file whole on the disk, mode given, then named, then renamed,
@@ -1043,8 +1061,11 @@ private slots:
         QList<TracedCall> calls = trace("lauf.epr");
         if (calls.isEmpty())
             QSKIP("strace cannot trace a save here");
-        const auto isUnnamed = [](const TracedCall &call) { return call.name == u"openat"_s && call.arguments.contains(u"O_TMPFILE"_s); };
-        const qsizetype opened = Find(calls, [](const TracedCall &call) { return call.name == u"openat"_s && call.Names("lauf.epr"); });
+        const auto isUnnamed = [](const TracedCall &call) {
+            return call.name == u"openat"_s && call.arguments.contains(u"O_TMPFILE"_s);
+        };
+        const qsizetype opened = Find(
+            calls, [](const TracedCall &call) { return call.name == u"openat"_s && call.Names("lauf.epr"); });
         qsizetype made = Find(calls, isUnnamed);
         QVERIFY2(opened >= 0 && made > opened, qPrintable(Listing(calls)));
         int file = calls[made].result.toInt();
@@ -1052,14 +1073,22 @@ private slots:
         qsizetype written = FindLast(calls, CallOn("pwrite64", file));
         const qsizetype moded = FindLast(calls, CallOn("fchmod", file));
         qsizetype flushed = Find(calls, CallOn("fsync", file), std::max(written, moded));
-        const qsizetype renamed = Find(calls, [](const TracedCall &call) { return call.name == u"renameat"_s; });
+        const qsizetype renamed
+            = Find(calls, [](const TracedCall &call) { return call.name == u"renameat"_s; });
         QVERIFY2(lookedAt > opened && lookedAt < made, qPrintable(Listing(calls)));
         QVERIFY2(written > made && moded > written && flushed > moded, qPrintable(Listing(calls)));
-        QVERIFY2(Find(calls, [](const TracedCall &call) { return call.name == u"linkat"_s; }, flushed) > flushed,
+        QVERIFY2(Find(
+                     calls, [](const TracedCall &call) { return call.name == u"linkat"_s; }, flushed)
+                > flushed,
             qPrintable(Listing(calls)));
-        QVERIFY2(renamed > flushed && Find(calls, LookUp("lauf.epr"), flushed) < renamed, qPrintable(Listing(calls)));
-        const qsizetype folderFlushed = Find(calls, [&](const TracedCall &call) { return call.name == u"fsync"_s && call.Descriptor() != file; }, renamed);
-        QVERIFY2(folderFlushed > renamed && Find(calls, LookUp("lauf.epr"), folderFlushed) > folderFlushed, qPrintable(Listing(calls)));
+        QVERIFY2(renamed > flushed && Find(calls, LookUp("lauf.epr"), flushed) < renamed,
+            qPrintable(Listing(calls)));
+        const qsizetype folderFlushed = Find(
+            calls,
+            [&](const TracedCall &call) { return call.name == u"fsync"_s && call.Descriptor() != file; },
+            renamed);
+        QVERIFY2(folderFlushed > renamed && Find(calls, LookUp("lauf.epr"), folderFlushed) > folderFlushed,
+            qPrintable(Listing(calls)));
 
         // New: the new file whole on the disk, then linked to the name, then the folder flushed.
         calls = trace("neu.epr");
@@ -1068,22 +1097,32 @@ private slots:
         file = calls[made].result.toInt();
         written = FindLast(calls, CallOn("pwrite64", file));
         flushed = Find(calls, CallOn("fsync", file), written);
-        const qsizetype named = Find(calls, [](const TracedCall &call) { return call.name == u"linkat"_s && call.Names("neu.epr"); });
+        const qsizetype named = Find(
+            calls, [](const TracedCall &call) { return call.name == u"linkat"_s && call.Names("neu.epr"); });
         QVERIFY2(written > made && flushed > written && named > flushed, qPrintable(Listing(calls)));
-        QVERIFY2(Find(calls, [&](const TracedCall &call) { return call.name == u"fsync"_s && call.Descriptor() != file; }, named) > named,
+        QVERIFY2(
+            Find(
+                calls,
+                [&](const TracedCall &call) { return call.name == u"fsync"_s && call.Descriptor() != file; },
+                named)
+                > named,
             qPrintable(Listing(calls)));
 
         // In place: room reserved and the name looked at before the first write, the data
         // flushed after the last write and the truncate.
         calls = trace("kurz.epr");
-        const qsizetype target = Find(calls, [](const TracedCall &call) { return call.name == u"openat"_s && call.Names("kurz.epr"); });
+        const qsizetype target = Find(
+            calls, [](const TracedCall &call) { return call.name == u"openat"_s && call.Names("kurz.epr"); });
         QVERIFY2(target >= 0, qPrintable(Listing(calls)));
         file = calls[target].result.toInt();
         const qsizetype reserved = Find(calls, CallOn("fallocate", file));
         const qsizetype firstWrite = Find(calls, CallOn("pwrite64", file));
-        QVERIFY2(reserved > target && firstWrite > Find(calls, LookUp("kurz.epr"), reserved), qPrintable(Listing(calls)));
-        const qsizetype lastChange = std::max(FindLast(calls, CallOn("pwrite64", file)), FindLast(calls, CallOn("ftruncate", file)));
-        QVERIFY2(FindLast(calls, CallOn("ftruncate", file)) > FindLast(calls, CallOn("pwrite64", file)), qPrintable(Listing(calls)));
+        QVERIFY2(reserved > target && firstWrite > Find(calls, LookUp("kurz.epr"), reserved),
+            qPrintable(Listing(calls)));
+        const qsizetype lastChange
+            = std::max(FindLast(calls, CallOn("pwrite64", file)), FindLast(calls, CallOn("ftruncate", file)));
+        QVERIFY2(FindLast(calls, CallOn("ftruncate", file)) > FindLast(calls, CallOn("pwrite64", file)),
+            qPrintable(Listing(calls)));
         QVERIFY2(Find(calls, CallOn("fdatasync", file), lastChange) > lastChange, qPrintable(Listing(calls)));
     }
 

@@ -113,7 +113,8 @@ bool RunFileDialog(QFileDialog *dialog)
 
 // Qt's own dialog, so it looks and behaves the same on every desktop. Made at first use,
 // since building it costs more than the whole window, and kept so it remembers its last name.
-QFileDialog *ProgramDialog(QFileDialog *&dialog, QWidget *parent, const char *name, QFileDialog::AcceptMode mode)
+QFileDialog *ProgramDialog(
+    QFileDialog *&dialog, QWidget *parent, const char *name, QFileDialog::AcceptMode mode)
 {
     if (dialog)
         return dialog;

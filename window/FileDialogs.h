@@ -9,4 +9,5 @@ bool RunFileDialog(QFileDialog *dialog);
 
 // Qt's own dialog, made at first use into dialog and kept there, so it remembers its last
 // name; open or save as mode says.
-QFileDialog *ProgramDialog(QFileDialog *&dialog, QWidget *parent, const char *name, QFileDialog::AcceptMode mode);
+QFileDialog *ProgramDialog(
+    QFileDialog *&dialog, QWidget *parent, const char *name, QFileDialog::AcceptMode mode);

@@ -21,13 +21,13 @@ void PaintGroupFrame(QGroupBox *frame)
     const QFontMetrics metrics = frame->fontMetrics();
     const QString caption = frame->title();
     const int topLine = qMin(metrics.height() / 2, LowestTopLine);
-    const QRect captionRect(CaptionLeft, 0,
-        metrics.horizontalAdvance(caption) + 2 * CaptionPadding, metrics.height());
+    const QRect captionRect(
+        CaptionLeft, 0, metrics.horizontalAdvance(caption) + 2 * CaptionPadding, metrics.height());
 
     painter.save();
     painter.setClipRegion(QRegion(frame->rect()) - captionRect);
     qDrawShadeRect(&painter, frame->rect().adjusted(0, topLine, 0, 0), frame->palette(), true, 1, 0);
     painter.restore();
-    frame->style()->drawItemText(&painter, captionRect, Qt::AlignCenter,
-        frame->palette(), frame->isEnabled(), caption, QPalette::WindowText);
+    frame->style()->drawItemText(&painter, captionRect, Qt::AlignCenter, frame->palette(), frame->isEnabled(),
+        caption, QPalette::WindowText);
 }

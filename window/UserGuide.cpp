@@ -2,7 +2,6 @@
 
 #include "ErrorBox.h"
 
-
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -14,7 +13,8 @@ QString UserGuidePath()
 {
     const QDir programFolder(QCoreApplication::applicationDirPath());
     const QString guide = QStringLiteral("share/lichtorgel/anleitung.html");
-    const QStringList places {programFolder.filePath(QStringLiteral("../") + guide), programFolder.filePath(guide)};
+    const QStringList places {
+        programFolder.filePath(QStringLiteral("../") + guide), programFolder.filePath(guide)};
     for (const QString &place : places) {
         const QFileInfo file(place);
         if (file.isFile())
