@@ -107,6 +107,13 @@ bool RenameRefused(int error)
     return error == EBUSY || error == EXDEV || error == EPERM || error == EACCES;
 }
 
+// A full disk or quota stops a new file, where writing over the old file's own blocks
+// needs no new room.
+bool NoRoom(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
 enum class Outcome {
     Done,
     Failed, // the file could not be written
@@ -131,9 +138,10 @@ bool MadeAlike(int fd, const struct stat &old, int oldFlags)
 }
 
 // A new file beside the old one, made exactly like it, takes its place once every byte
-// is on the disk: a kill or a full disk leaves the old file whole. Not possible when the
-// old file cannot be copied exactly (other links, attributes or an ACL, an owner, mode or
-// flag we may not give), the folder cannot be read for its flush, or the rename is refused.
+// is on the disk: a kill leaves the old file whole. Not possible when the old file cannot
+// be copied exactly (other links, attributes or an ACL, an owner, mode or flag we may not
+// give), the folder cannot be read for its flush, the disk has no room for a second
+// file, or the rename is refused.
 Outcome ReplaceByRename(const SaveTarget &target, struct stat &written)
 {
     const std::optional<int> flags = FlagsOf(target.file.get());
@@ -152,10 +160,12 @@ Outcome ReplaceByRename(const SaveTarget &target, struct stat &written)
     if (FlagsOf(file.get()) != flags)
         ::ioctl(file.get(), FS_IOC_SETFLAGS, &*flags);
     if (!WriteImageAt(file.get(), 0, ImageSize))
-        return Outcome::Failed;
+        return NoRoom(errno) ? Outcome::NotPossible : Outcome::Failed;
     if (!MadeAlike(file.get(), target.info, *flags))
         return Outcome::NotPossible;
-    if (::fsync(file.get()) != 0 || ::fstat(file.get(), &written) != 0)
+    if (::fsync(file.get()) != 0)
+        return NoRoom(errno) ? Outcome::NotPossible : Outcome::Failed;
+    if (::fstat(file.get(), &written) != 0)
         return Outcome::Failed;
     if (!NameHolds(target.name, target.info))
         return Outcome::Moved;
@@ -193,13 +203,14 @@ Outcome WriteInPlace(const SaveTarget &target)
     // before the new image's tail. And on copy-on-write file systems (Btrfs, ZFS) even a
     // reserved write can meet a full disk part way.
     const off_t untouched = reserved ? 0 : std::min<off_t>(oldSize, ImageSize);
-    if (!WriteImageAt(fd, untouched, ImageSize)) {
+    if (!WriteImageAt(fd, untouched, ImageSize) || !WriteImageAt(fd, 0, untouched)) {
+        // A file that grew gets its old size back; where the tail went first, that is all
+        // that changed (a hole in the old head that finds no room changes nothing either).
         if (untouched >= oldSize)
             ::ftruncate(fd, oldSize);
         return Outcome::Failed;
     }
-    const bool written
-        = WriteImageAt(fd, 0, untouched) && ::ftruncate(fd, ImageSize) == 0 && ::fdatasync(fd) == 0;
+    const bool written = ::ftruncate(fd, ImageSize) == 0 && ::fdatasync(fd) == 0;
     return written ? Outcome::Done : Outcome::Failed;
 }
 

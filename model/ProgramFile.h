@@ -18,8 +18,11 @@ public:
 void ReadProgramFile(const QString &name);
 
 // Saves the image under the name, which stays the same file: its owner, group, mode,
-// file flags, links and attributes are kept. It succeeds only when the name, looked up at
-// the end, holds the new image; it never writes into a file that the name no longer holds.
+// file flags, links and attributes are kept (where it is written in place, the kernel
+// clears set-id bits as for any write by a user who may not set them). It succeeds only
+// when the name, looked up at the end, holds the new image. It writes into no file that
+// the name is seen not to hold; a file moved in the instant between the last look and
+// the write gets the new image, and the save then starts over from the name.
 //
 // What a failed save leaves:
 // - Until the new image is complete in the file the name holds, the old file is

@@ -458,6 +458,14 @@ const std::vector<SaveSituation> &SaveSituations()
                 scene.diskRoom = 1000;
                 return scene;
             }},
+        {"ext2, disk full after the tail, before the head of a hard-linked short file", Saver::Root, true,
+            [](Stage &stage) {
+                Scene scene = OnLoopDisk("ext2", {}, 2000, true)(stage);
+                scene.error = WriteError;
+                scene.expected = {stage.Unchanged("disk/lauf.epr"), stage.Unchanged("disk/zwilling.epr")};
+                scene.diskRoom = ImageSize - 2000;
+                return scene;
+            }},
         {"ext4 of 1 KiB blocks, full disk, hard-linked short file", Saver::Root, true,
             OnFullLoopDisk("ext4", {u"-b"_s, u"1024"_s, u"-m"_s, u"0"_s}, 0)},
         {"ext4 of 1 KiB blocks, one block free, hard-linked short file", Saver::Root, true,
@@ -839,8 +847,19 @@ private slots:
             QStringList {"previous.EPR"});
     }
 
-    void fullFileSystemKeepsThePreviousFile()
+    // No room for a second file: a file whose blocks hold the image is written over in
+    // place, as a plain write would; an empty one, which would need room, is kept as it was.
+    void fullFileSystemSavesInPlaceWhereItCan_data()
     {
+        QTest::addColumn<int>("oldSize");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("full-size file") << int(ImageSize) << true;
+        QTest::newRow("empty file") << 0 << false;
+    }
+    void fullFileSystemSavesInPlaceWhereItCan()
+    {
+        QFETCH(int, oldSize);
+        QFETCH(bool, saved);
         if (geteuid() != 0)
             QSKIP("mounting a small file system needs root");
         QTemporaryDir mountPoint;
@@ -848,7 +867,7 @@ private slots:
         if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=64k") != 0)
             QSKIP("no tmpfs can be mounted here");
         const QString path = mountPoint.filePath("previous.EPR");
-        const QByteArray previous(ImageSize, '\x3C');
+        const QByteArray previous(oldSize, '\x3C');
         WriteBytes(path, previous);
         QFile filler(mountPoint.filePath("filler"));
         filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -858,9 +877,11 @@ private slots:
         FillImageWithNoise(2);
         const QString error = ErrorOf(WriteProgramFile, path);
         const QByteArray after = ReadAll(path);
+        const QStringList left = QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden);
         ::umount(where.constData());
-        QCOMPARE(error, QString("Datei %1 kann nicht geschrieben werden").arg(path));
-        QCOMPARE(after, previous);
+        QCOMPARE(error, saved ? QString() : QString("Datei %1 kann nicht geschrieben werden").arg(path));
+        QCOMPARE(after, saved ? ImageBytes() : previous);
+        QCOMPARE(left, (QStringList {"filler", "previous.EPR"}));
     }
 
     void newFileFollowsTheUmask()
