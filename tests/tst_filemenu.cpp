@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -324,13 +325,16 @@ private slots:
         QDir(folder->path()).mkdir("Unterordner");
         QStringList cut;
         int rows = 0;
+        bool resizable = false;
         OnModal("OpenDialog1", [&](QWidget *widget) {
             auto *dialog = qobject_cast<QFileDialog *>(widget);
             dialog->setDirectory(folder->path());
             QTest::mouseClick(dialog->findChild<QToolButton *>("detailModeButton"), Qt::LeftButton);
             auto *view = dialog->findChild<QTreeView *>("treeView");
             QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 3);
+            QTest::qWait(50); // the columns are fitted once the folder is listed
             rows = view->model()->rowCount(view->rootIndex());
+            resizable = view->header()->sectionResizeMode(TypeColumn) == QHeaderView::Interactive;
             const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
             for (int row = 0; row < rows; ++row) {
                 const QString type
@@ -343,6 +347,7 @@ private slots:
         Trigger("Laden1");
         QCOMPARE(rows, 3);
         QCOMPARE(cut, QStringList());
+        QVERIFY(resizable);
     }
 
     void boxesAreWideEnoughForTheirCaption()

@@ -85,17 +85,26 @@ QVariant TGermanFileFormats::data(const QModelIndex &index, int role) const
     return german.formattedDataSize(files->size(source));
 }
 
-// Sizes the columns of the dialog's detail view to their contents, so that no type or
-// date is cut while there is room; the name takes the rest of the width.
+// Sizes the columns of the dialog's detail view to their contents each time a folder has
+// been listed, so that no type or date is cut while there is room; the name takes the rest
+// of the width, and the user may still drag the other columns wider or narrower.
 void FitDetailColumns(QFileDialog *dialog)
 {
     auto *view = dialog->findChild<QTreeView *>(u"treeView"_s);
-    if (!view)
+    auto *files = dialog->findChild<QFileSystemModel *>();
+    if (!view || !files)
         return;
     QHeaderView *header = view->header();
     header->setStretchLastSection(false);
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    // Queued, so the proxy has taken the folder's rows before the columns are measured.
+    QObject::connect(
+        files, &QFileSystemModel::directoryLoaded, view,
+        [view] {
+            for (int column = SizeColumn; column <= DateColumn; ++column)
+                view->resizeColumnToContents(column);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
