@@ -113,8 +113,9 @@ private slots:
 
     void guideThatCannotBeOpenedIsNamed()
     {
-        // Qt's offscreen platform, like a bare window manager, has no program for file addresses.
-        if (QGuiApplication::platformName() != "offscreen")
+        // Qt's offscreen platform, like a bare window manager, has no program for file
+        // addresses; on X11 the tests put an xdg-open in the path that finds none.
+        if (QGuiApplication::platformName() != "offscreen" && !qEnvironmentVariableIsSet("FAILING_XDG_OPEN"))
             QSKIP("only the offscreen platform is sure to have no program for file addresses");
         SeenBox error;
         int errors = 0;
@@ -122,6 +123,9 @@ private slots:
         bool closedByEnter = false;
         ClickLinkThenEnter(&closedByEnter);
         Trigger("Hilfe2");
+        // Where xdg-open is asked, its answer comes once it has ended; one box, not more.
+        QTRY_COMPARE(errors, 1);
+        QTest::qWait(100);
         QCOMPARE(errors, 1);
         QCOMPARE(error.caption, QCoreApplication::applicationName());
         QCOMPARE(error.icon, QMessageBox::Warning);

@@ -6,7 +6,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 QString UserGuidePath()
@@ -23,11 +27,10 @@ QString UserGuidePath()
     return QDir::cleanPath(places.first());
 }
 
-void OpenUserGuide(QWidget *parent)
+namespace {
+
+void TellGuideNotOpened(QWidget *parent, const QString &path)
 {
-    const QString path = UserGuidePath();
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        return;
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
         QStringLiteral("Die Anleitung konnte nicht geöffnet werden.\nSie liegt in der Datei\n%1").arg(path),
         QMessageBox::Ok, parent);
@@ -36,4 +39,42 @@ void OpenUserGuide(QWidget *parent)
     box.setTextInteractionFlags(Qt::TextSelectableByMouse); // so the path can be copied
     FitCaption(box);
     box.exec();
+}
+
+// On X11 and Wayland Qt hands the address to xdg-open and counts it opened as soon as
+// that runs; that no program took it (exit codes 3 and 4) shows only when it ends.
+void OpenWithXdgOpen(const QString &opener, QWidget *parent, const QString &path)
+{
+    // No parent: a browser that xdg-open becomes may outlive the box and the editor.
+    auto *process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    const QPointer<QWidget> box(parent);
+    QObject::connect(
+        process, &QProcess::finished, qApp, [process, box, path](int code, QProcess::ExitStatus how) {
+            process->deleteLater();
+            if (how == QProcess::NormalExit && (code == 3 || code == 4))
+                TellGuideNotOpened(box, path);
+        });
+    QObject::connect(
+        process, &QProcess::errorOccurred, qApp, [process, box, path](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            process->deleteLater();
+            TellGuideNotOpened(box, path);
+        });
+    process->start(opener, {QUrl::fromLocalFile(path).toString()});
+}
+
+} // namespace
+
+void OpenUserGuide(QWidget *parent)
+{
+    const QString path = UserGuidePath();
+    const QString platform = QGuiApplication::platformName();
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty()
+        && (platform == QStringLiteral("xcb") || platform.startsWith(QStringLiteral("wayland"))))
+        OpenWithXdgOpen(opener, parent, path);
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        TellGuideNotOpened(parent, path);
 }
