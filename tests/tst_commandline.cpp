@@ -12,6 +12,8 @@ class TestCommandLine : public QObject
 private slots:
     void answersWithoutAWindow_data()
     {
+        // Each row on one line, as a table reads.
+        // clang-format off
         QTest::addColumn<QString>("display"); // offscreen, none, or an X display to try
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode"); // -1: the editor starts and keeps running
@@ -19,53 +21,24 @@ private slots:
         QTest::addColumn<QString>("firstLine");
         const QString usage = "Aufruf: lichtorgel [Optionen] [DATEI.epr]";
         const QString version = "lichtorgel (Zazezoderazavezuro-Zevirivud) 1.0.0";
-        // clang-format off: one row a line
         QTest::newRow("--help") << "offscreen" << QStringList {"--help"} << 0 << "out" << usage;
         QTest::newRow("-h, no display") << "none" << QStringList {"-h"} << 0 << "out" << usage;
-        QTest::newRow("--version, no display")
-            << "none" << QStringList {"--version"} << 0 << "out" << version;
+        QTest::newRow("--version, no display") << "none" << QStringList {"--version"} << 0 << "out" << version;
         QTest::newRow("-v") << "offscreen" << QStringList {"-v"} << 0 << "out" << version;
-        QTest::newRow("unknown option") << "offscreen" << QStringList {"--blinken"} << 2 << "err"
-                                        << "lichtorgel: unbekannte Option „--blinken“";
-        QTest::newRow("unknown letter, no display") << "none" << QStringList {"-q", "lauf.epr"} << 2 << "err"
-                                                    << "lichtorgel: unbekannte Option „-q“";
-        QTest::newRow("unknown word, as typed") << "offscreen" << QStringList {"-blinken"} << 2 << "err"
-                                                << "lichtorgel: unbekannte Option „-blinken“";
-        QTest::newRow("-display without its value") << "none" << QStringList {"-display"} << 2 << "err"
-                                                    << "lichtorgel: Option „-display“ braucht einen Wert";
-        QTest::newRow("-display=, which Qt would ignore")
-            << ":1998" << QStringList {"-display=:1999"} << 2 << "err"
-            << "lichtorgel: bei „-display“ steht der Wert getrennt dahinter: -display WERT";
-        QTest::newRow("--platform=, which Qt would ignore")
-            << "none" << QStringList {"--platform=offscreen"} << 2 << "err"
-            << "lichtorgel: bei „--platform“ steht der Wert getrennt dahinter: --platform WERT";
-        QTest::newRow("Qt's -visual and -testability")
-            << "offscreen"
-            << QStringList {"-visual", "TrueColor", "-testability", "/nonexistent/a.epr", "b.epr"} << -1
-            << "err"
-            << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
-        QTest::newRow("no display") << "none" << QStringList {} << 1 << "err"
-                                    << "lichtorgel: braucht eine grafische Arbeitsfläche, doch DISPLAY und "
-                                       "WAYLAND_DISPLAY sind leer.";
-        QTest::newRow("display not reachable") << ":1999" << QStringList {} << 1 << "err"
-                                               << "lichtorgel: braucht eine grafische Arbeitsfläche, doch "
-                                                  "die Anzeige „:1999“ (DISPLAY) ist nicht erreichbar.";
-        QTest::newRow("-display, no DISPLAY") << "none" << QStringList {"-display", ":1999"} << 1 << "err"
-                                              << "lichtorgel: braucht eine grafische Arbeitsfläche, doch die "
-                                                 "Anzeige „:1999“ (-display) ist nicht erreichbar.";
-        QTest::newRow("--display before DISPLAY")
-            << ":1998" << QStringList {"--display", ":1999"} << 1 << "err"
-            << "lichtorgel: braucht eine grafische Arbeitsfläche, doch die Anzeige „:1999“ (-display) ist "
-               "nicht erreichbar.";
-        QTest::newRow("-platform offscreen, no display")
-            << "none" << QStringList {"-platform", "offscreen", "/nonexistent/a.epr", "b.epr"} << -1 << "err"
-            << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
-        QTest::newRow("a platform Qt cannot load")
-            << ":1999" << QStringList {"-platform", "keine"} << 1 << "err"
-            << "lichtorgel: die Plattform „keine“ von Qt lässt sich nicht starten.";
-        QTest::newRow("two files") << "offscreen" << QStringList {"/nonexistent/a.epr", "b.epr"} << -1
-                                   << "err"
-                                   << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
+        QTest::newRow("unknown option") << "offscreen" << QStringList {"--blinken"} << 2 << "err" << "lichtorgel: unbekannte Option „--blinken“";
+        QTest::newRow("unknown letter, no display") << "none" << QStringList {"-q", "lauf.epr"} << 2 << "err" << "lichtorgel: unbekannte Option „-q“";
+        QTest::newRow("unknown word, as typed") << "offscreen" << QStringList {"-blinken"} << 2 << "err" << "lichtorgel: unbekannte Option „-blinken“";
+        QTest::newRow("-display without its value") << "none" << QStringList {"-display"} << 2 << "err" << "lichtorgel: Option „-display“ braucht einen Wert";
+        QTest::newRow("-display=, which Qt would ignore") << ":1998" << QStringList {"-display=:1999"} << 2 << "err" << "lichtorgel: bei „-display“ steht der Wert getrennt dahinter: -display WERT";
+        QTest::newRow("--platform=, which Qt would ignore") << "none" << QStringList {"--platform=offscreen"} << 2 << "err" << "lichtorgel: bei „--platform“ steht der Wert getrennt dahinter: --platform WERT";
+        QTest::newRow("Qt's -visual and -testability") << "offscreen" << QStringList {"-visual", "TrueColor", "-testability", "/nonexistent/a.epr", "b.epr"} << -1 << "err" << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
+        QTest::newRow("no display") << "none" << QStringList {} << 1 << "err" << "lichtorgel: braucht eine grafische Arbeitsfläche, doch DISPLAY und WAYLAND_DISPLAY sind leer.";
+        QTest::newRow("display not reachable") << ":1999" << QStringList {} << 1 << "err" << "lichtorgel: braucht eine grafische Arbeitsfläche, doch die Anzeige „:1999“ (DISPLAY) ist nicht erreichbar.";
+        QTest::newRow("-display, no DISPLAY") << "none" << QStringList {"-display", ":1999"} << 1 << "err" << "lichtorgel: braucht eine grafische Arbeitsfläche, doch die Anzeige „:1999“ (-display) ist nicht erreichbar.";
+        QTest::newRow("--display before DISPLAY") << ":1998" << QStringList {"--display", ":1999"} << 1 << "err" << "lichtorgel: braucht eine grafische Arbeitsfläche, doch die Anzeige „:1999“ (-display) ist nicht erreichbar.";
+        QTest::newRow("-platform offscreen, no display") << "none" << QStringList {"-platform", "offscreen", "/nonexistent/a.epr", "b.epr"} << -1 << "err" << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
+        QTest::newRow("a platform Qt cannot load") << ":1999" << QStringList {"-platform", "keine"} << 1 << "err" << "lichtorgel: die Plattform „keine“ von Qt lässt sich nicht starten.";
+        QTest::newRow("two files") << "offscreen" << QStringList {"/nonexistent/a.epr", "b.epr"} << -1 << "err" << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
         // clang-format on
     }
     void answersWithoutAWindow()

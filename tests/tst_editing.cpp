@@ -61,43 +61,30 @@ private slots:
 
     void cellFieldActsOnEnter_data()
     {
+        // Each row on one line, as a table reads.
+        // clang-format off
         QTest::addColumn<int>("from");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("key"); // Return, Enter, Ctrl+Return, Up (a click on "+"), none
         QTest::addColumn<int>("cell");
         QTest::addColumn<QString>("field");
-        QTest::newRow("above range") << 10 << "300"
-                                     << "Return" << 255 << "255";
-        QTest::newRow("negative") << 10 << "-7"
-                                  << "Return" << 0 << "0";
-        QTest::newRow("dollar hex") << 10 << "$1F"
-                                    << "Return" << 31 << "31";
-        QTest::newRow("0x hex") << 10 << "0x10"
-                                << "Return" << 16 << "16";
-        QTest::newRow("leading blank") << 10 << " 12"
-                                       << "Return" << 12 << "12";
-        QTest::newRow("hex minus one") << 10 << "$FFFFFFFF"
-                                       << "Return" << 0 << "0";
-        QTest::newRow("leading zeros") << 10 << "007"
-                                       << "Return" << 7 << "7";
-        QTest::newRow("keypad enter") << 10 << "44"
-                                      << "Enter" << 44 << "44";
-        QTest::newRow("ctrl+enter") << 10 << "45"
-                                    << "Ctrl+Return" << 45 << "45";
-        QTest::newRow("letters") << 10 << "abc"
-                                 << "Return" << 10 << "10";
-        QTest::newRow("empty") << 10 << ""
-                               << "Return" << 10 << "10";
-        QTest::newRow("trailing blank") << 10 << "12 "
-                                        << "Return" << 10 << "10";
-        QTest::newRow("sign before hex") << 10 << "-$10"
-                                         << "Return" << 10 << "10";
-        QTest::newRow("lone dollar") << 10 << "$"
-                                     << "Return" << 10 << "10";
-        QTest::newRow("no enter, nothing happens") << 10 << "77"
-                                                   << "none" << 10 << "77";
-        QTest::newRow("no enter, then +") << 10 << "77"
-                                          << "Up" << 11 << "11";
+        QTest::newRow("above range") << 10 << "300" << "Return" << 255 << "255";
+        QTest::newRow("negative") << 10 << "-7" << "Return" << 0 << "0";
+        QTest::newRow("dollar hex") << 10 << "$1F" << "Return" << 31 << "31";
+        QTest::newRow("0x hex") << 10 << "0x10" << "Return" << 16 << "16";
+        QTest::newRow("leading blank") << 10 << " 12" << "Return" << 12 << "12";
+        QTest::newRow("hex minus one") << 10 << "$FFFFFFFF" << "Return" << 0 << "0";
+        QTest::newRow("leading zeros") << 10 << "007" << "Return" << 7 << "7";
+        QTest::newRow("keypad enter") << 10 << "44" << "Enter" << 44 << "44";
+        QTest::newRow("ctrl+enter") << 10 << "45" << "Ctrl+Return" << 45 << "45";
+        QTest::newRow("letters") << 10 << "abc" << "Return" << 10 << "10";
+        QTest::newRow("empty") << 10 << "" << "Return" << 10 << "10";
+        QTest::newRow("trailing blank") << 10 << "12 " << "Return" << 10 << "10";
+        QTest::newRow("sign before hex") << 10 << "-$10" << "Return" << 10 << "10";
+        QTest::newRow("lone dollar") << 10 << "$" << "Return" << 10 << "10";
+        QTest::newRow("no enter, nothing happens") << 10 << "77" << "none" << 10 << "77";
+        QTest::newRow("no enter, then +") << 10 << "77" << "Up" << 11 << "11";
+        // clang-format on
     }
     void cellFieldActsOnEnter()
     {

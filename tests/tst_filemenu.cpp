@@ -128,12 +128,13 @@ private slots:
 
     void cancellingChangesNothing_data()
     {
+        // Each row on one line, as a table reads.
+        // clang-format off
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("dialog");
-        QTest::newRow("load") << "Laden1"
-                              << "OpenDialog1";
-        QTest::newRow("save as") << "Speichernals1"
-                                 << "SaveDialog1";
+        QTest::newRow("load") << "Laden1" << "OpenDialog1";
+        QTest::newRow("save as") << "Speichernals1" << "SaveDialog1";
+        // clang-format on
     }
     void cancellingChangesNothing()
     {
@@ -210,28 +211,19 @@ private slots:
     // Like a common dialog's kept name: first the working folder and no name, then the last choice.
     void dialogOpensAtItsLastChoice_data()
     {
+        // Each row on one line, as a table reads.
+        // clang-format off
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("chosen"); // typed in the dialog before, "" for no choice yet
         QTest::addColumn<bool>("cancelledSince");
-        QTest::newRow("load, first time") << "Laden1"
-                                          << "OpenDialog1"
-                                          << "" << false;
-        QTest::newRow("load, cancelled before") << "Laden1"
-                                                << "OpenDialog1"
-                                                << "" << true;
-        QTest::newRow("load, after a choice") << "Laden1"
-                                              << "OpenDialog1"
-                                              << "lauf.EPR" << false;
-        QTest::newRow("load, after a choice and a cancel") << "Laden1"
-                                                           << "OpenDialog1"
-                                                           << "lauf.EPR" << true;
-        QTest::newRow("save as, first time") << "Speichernals1"
-                                             << "SaveDialog1"
-                                             << "" << false;
-        QTest::newRow("save as, after a choice") << "Speichernals1"
-                                                 << "SaveDialog1"
-                                                 << "demo" << false;
+        QTest::newRow("load, first time") << "Laden1" << "OpenDialog1" << "" << false;
+        QTest::newRow("load, cancelled before") << "Laden1" << "OpenDialog1" << "" << true;
+        QTest::newRow("load, after a choice") << "Laden1" << "OpenDialog1" << "lauf.EPR" << false;
+        QTest::newRow("load, after a choice and a cancel") << "Laden1" << "OpenDialog1" << "lauf.EPR" << true;
+        QTest::newRow("save as, first time") << "Speichernals1" << "SaveDialog1" << "" << false;
+        QTest::newRow("save as, after a choice") << "Speichernals1" << "SaveDialog1" << "demo" << false;
+        // clang-format on
     }
     void dialogOpensAtItsLastChoice()
     {
@@ -400,26 +392,21 @@ private slots:
 
     void suffixAndReplaceRules_data()
     {
+        // Each row on one line, as a table reads.
+        // clang-format off
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("existing");
         QTest::addColumn<bool>("replace");
         QTest::addColumn<QString>("written"); // empty: nothing written
-        QTest::newRow("bare name gets .EPR") << "demo"
-                                             << "" << false << "demo.EPR";
-        QTest::newRow("own .EPR kept") << "neu.EPR"
-                                       << "" << false << "neu.EPR";
-        QTest::newRow("lower .epr kept") << "neu.epr"
-                                         << "" << false << "neu.epr";
-        QTest::newRow("mixed .Epr kept") << "neu.Epr"
-                                         << "" << false << "neu.Epr";
-        QTest::newRow("other suffix gets .EPR") << "lauf.bin"
-                                                << "" << false << "lauf.bin.EPR";
-        QTest::newRow("existing replaced on yes") << "lauf.EPR"
-                                                  << "lauf.EPR" << true << "lauf.EPR";
-        QTest::newRow("existing kept on no") << "lauf.epr"
-                                             << "lauf.epr" << false << "";
-        QTest::newRow("question asks for the final name") << "demo"
-                                                          << "demo.EPR" << true << "demo.EPR";
+        QTest::newRow("bare name gets .EPR") << "demo" << "" << false << "demo.EPR";
+        QTest::newRow("own .EPR kept") << "neu.EPR" << "" << false << "neu.EPR";
+        QTest::newRow("lower .epr kept") << "neu.epr" << "" << false << "neu.epr";
+        QTest::newRow("mixed .Epr kept") << "neu.Epr" << "" << false << "neu.Epr";
+        QTest::newRow("other suffix gets .EPR") << "lauf.bin" << "" << false << "lauf.bin.EPR";
+        QTest::newRow("existing replaced on yes") << "lauf.EPR" << "lauf.EPR" << true << "lauf.EPR";
+        QTest::newRow("existing kept on no") << "lauf.epr" << "lauf.epr" << false << "";
+        QTest::newRow("question asks for the final name") << "demo" << "demo.EPR" << true << "demo.EPR";
+        // clang-format on
     }
     void suffixAndReplaceRules()
     {
@@ -456,16 +443,16 @@ private slots:
     // A name that looks like markup is shown with its tags, not as bold or italic text.
     void boxesShowFileNamesAsTheyAre_data()
     {
+        // Each row on one line, as a table reads.
+        // clang-format off
         QTest::addColumn<QString>("item");
         QTest::addColumn<bool>("existing");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text"); // %1: the file's path
-        QTest::newRow("name box") << "Speichernals1" << false << "FileNameBox"
-                                  << "%1";
-        QTest::newRow("replace question") << "Speichernals1" << true << "ReplaceBox"
-                                          << "Die Datei %1 existiert bereits.\nSoll sie ersetzt werden?";
-        QTest::newRow("error box") << "Laden1" << false << "ErrorBox"
-                                   << "Datei %1 kann nicht geöffnet werden.";
+        QTest::newRow("name box") << "Speichernals1" << false << "FileNameBox" << "%1";
+        QTest::newRow("replace question") << "Speichernals1" << true << "ReplaceBox" << "Die Datei %1 existiert bereits.\nSoll sie ersetzt werden?";
+        QTest::newRow("error box") << "Laden1" << false << "ErrorBox" << "Datei %1 kann nicht geöffnet werden.";
+        // clang-format on
     }
     void boxesShowFileNamesAsTheyAre()
     {

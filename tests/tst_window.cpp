@@ -48,43 +48,29 @@ private slots:
 
     void controlsStandAtTheirPlaces_data()
     {
+        // Each row on one line, as a table reads.
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("geometry");
-        QTest::newRow("GroupBox1") << "GroupBox1"
-                                   << "ClientArea" << QRect(8, 0, 257, 17);
-        QTest::newRow("GroupBox2") << "GroupBox2"
-                                   << "ClientArea" << QRect(8, 64, 257, 73);
-        QTest::newRow("BankSlider") << "BankSlider"
-                                    << "GroupBox2" << QRect(8, 16, 145, 17);
-        QTest::newRow("AddressEdit") << "AddressEdit"
-                                     << "GroupBox2" << QRect(8, 40, 81, 21);
-        QTest::newRow("UpButton") << "UpButton"
-                                  << "GroupBox2" << QRect(96, 40, 25, 17);
-        QTest::newRow("DownButton") << "DownButton"
-                                    << "GroupBox2" << QRect(128, 40, 25, 17);
-        QTest::newRow("GroupBox3") << "GroupBox3"
-                                   << "ClientArea" << QRect(8, 144, 257, 105);
-        QTest::newRow("D0CheckBox") << "D0CheckBox"
-                                    << "GroupBox3" << QRect(8, 16, 97, 17);
-        QTest::newRow("D1CheckBox") << "D1CheckBox"
-                                    << "GroupBox3" << QRect(8, 32, 97, 17);
-        QTest::newRow("D2CheckBox") << "D2CheckBox"
-                                    << "GroupBox3" << QRect(8, 48, 97, 17);
-        QTest::newRow("D3CheckBox") << "D3CheckBox"
-                                    << "GroupBox3" << QRect(8, 64, 97, 17);
-        QTest::newRow("D4CheckBox") << "D4CheckBox"
-                                    << "GroupBox3" << QRect(8, 80, 97, 17);
-        QTest::newRow("D5CheckBox") << "D5CheckBox"
-                                    << "GroupBox3" << QRect(136, 16, 97, 17);
-        QTest::newRow("GroupBox4") << "GroupBox4"
-                                   << "ClientArea" << QRect(8, 256, 257, 49);
-        QTest::newRow("StopTestButton") << "StopTestButton"
-                                        << "GroupBox4" << QRect(8, 16, 23, 22);
-        QTest::newRow("StartTestButton") << "StartTestButton"
-                                         << "GroupBox4" << QRect(32, 16, 23, 22);
-        QTest::newRow("TempoSlider") << "TempoSlider"
-                                     << "GroupBox4" << QRect(64, 19, 113, 17);
+        QTest::newRow("GroupBox1") << "GroupBox1" << "ClientArea" << QRect(8, 0, 257, 17);
+        QTest::newRow("GroupBox2") << "GroupBox2" << "ClientArea" << QRect(8, 64, 257, 73);
+        QTest::newRow("BankSlider") << "BankSlider" << "GroupBox2" << QRect(8, 16, 145, 17);
+        QTest::newRow("AddressEdit") << "AddressEdit" << "GroupBox2" << QRect(8, 40, 81, 21);
+        QTest::newRow("UpButton") << "UpButton" << "GroupBox2" << QRect(96, 40, 25, 17);
+        QTest::newRow("DownButton") << "DownButton" << "GroupBox2" << QRect(128, 40, 25, 17);
+        QTest::newRow("GroupBox3") << "GroupBox3" << "ClientArea" << QRect(8, 144, 257, 105);
+        QTest::newRow("D0CheckBox") << "D0CheckBox" << "GroupBox3" << QRect(8, 16, 97, 17);
+        QTest::newRow("D1CheckBox") << "D1CheckBox" << "GroupBox3" << QRect(8, 32, 97, 17);
+        QTest::newRow("D2CheckBox") << "D2CheckBox" << "GroupBox3" << QRect(8, 48, 97, 17);
+        QTest::newRow("D3CheckBox") << "D3CheckBox" << "GroupBox3" << QRect(8, 64, 97, 17);
+        QTest::newRow("D4CheckBox") << "D4CheckBox" << "GroupBox3" << QRect(8, 80, 97, 17);
+        QTest::newRow("D5CheckBox") << "D5CheckBox" << "GroupBox3" << QRect(136, 16, 97, 17);
+        QTest::newRow("GroupBox4") << "GroupBox4" << "ClientArea" << QRect(8, 256, 257, 49);
+        QTest::newRow("StopTestButton") << "StopTestButton" << "GroupBox4" << QRect(8, 16, 23, 22);
+        QTest::newRow("StartTestButton") << "StartTestButton" << "GroupBox4" << QRect(32, 16, 23, 22);
+        QTest::newRow("TempoSlider") << "TempoSlider" << "GroupBox4" << QRect(64, 19, 113, 17);
+        // clang-format on
     }
     void controlsStandAtTheirPlaces()
     {
@@ -334,39 +320,24 @@ private slots:
 
     void tooltipsExplainTheControls_data()
     {
+        // Each row on one line, as a table reads.
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("BankSlider")
-            << "BankSlider"
-            << "Hier wird die Speicherbank gewählt. Die Lichtorgel kann die Speicherbänke "
-               "0 bis 9 ansprechen, eventuell auch alle 16.";
-        QTest::newRow("AddressEdit")
-            << "AddressEdit"
-            << "Die Speicherzelle der gewählten Speicherbank. Hier sind Werte von 0 bis "
-               "255 möglich.";
-        QTest::newRow("UpButton") << "UpButton"
-                                  << "Erhöht den Wert der Programmzelle um 1.";
-        QTest::newRow("DownButton") << "DownButton"
-                                    << "Verringert den Wert der Programmzelle um 1";
-        QTest::newRow("D0CheckBox") << "D0CheckBox"
-                                    << "Zustand der Tiefen-Lampe der Lichtorgel";
-        QTest::newRow("D1CheckBox") << "D1CheckBox"
-                                    << "Zustand der unteren Mitten der Lichtorgel";
-        QTest::newRow("D2CheckBox") << "D2CheckBox"
-                                    << "Zustand der mittleren Mitten der Lichtorgel";
-        QTest::newRow("D3CheckBox") << "D3CheckBox"
-                                    << "Zustand der hohen Mitten der Lichtorgel";
-        QTest::newRow("D4CheckBox") << "D4CheckBox"
-                                    << "Zustand der Höhen der Lichtorgel";
-        QTest::newRow("D5CheckBox") << "D5CheckBox"
-                                    << "Beim Programmablauf wird hiermit der Zähler auf 0 zurückgesetzt, das "
-                                       "Programm beginnt dann von vorne.";
-        QTest::newRow("StartTestButton") << "StartTestButton"
-                                         << "Startet einen Testablauf des Lichtorgelprogramms";
-        QTest::newRow("StopTestButton") << "StopTestButton"
-                                        << "Beendet einen Testablauf";
-        QTest::newRow("TempoSlider") << "TempoSlider"
-                                     << "Stellt das Tempo für das Lichtorgelprogramm ein.";
+        QTest::newRow("BankSlider") << "BankSlider" << "Hier wird die Speicherbank gewählt. Die Lichtorgel kann die Speicherbänke 0 bis 9 ansprechen, eventuell auch alle 16.";
+        QTest::newRow("AddressEdit") << "AddressEdit" << "Die Speicherzelle der gewählten Speicherbank. Hier sind Werte von 0 bis 255 möglich.";
+        QTest::newRow("UpButton") << "UpButton" << "Erhöht den Wert der Programmzelle um 1.";
+        QTest::newRow("DownButton") << "DownButton" << "Verringert den Wert der Programmzelle um 1";
+        QTest::newRow("D0CheckBox") << "D0CheckBox" << "Zustand der Tiefen-Lampe der Lichtorgel";
+        QTest::newRow("D1CheckBox") << "D1CheckBox" << "Zustand der unteren Mitten der Lichtorgel";
+        QTest::newRow("D2CheckBox") << "D2CheckBox" << "Zustand der mittleren Mitten der Lichtorgel";
+        QTest::newRow("D3CheckBox") << "D3CheckBox" << "Zustand der hohen Mitten der Lichtorgel";
+        QTest::newRow("D4CheckBox") << "D4CheckBox" << "Zustand der Höhen der Lichtorgel";
+        QTest::newRow("D5CheckBox") << "D5CheckBox" << "Beim Programmablauf wird hiermit der Zähler auf 0 zurückgesetzt, das Programm beginnt dann von vorne.";
+        QTest::newRow("StartTestButton") << "StartTestButton" << "Startet einen Testablauf des Lichtorgelprogramms";
+        QTest::newRow("StopTestButton") << "StopTestButton" << "Beendet einen Testablauf";
+        QTest::newRow("TempoSlider") << "TempoSlider" << "Stellt das Tempo für das Lichtorgelprogramm ein.";
+        // clang-format on
     }
     void tooltipsExplainTheControls()
     {
@@ -377,18 +348,16 @@ private slots:
 
     void captionlessControlsHaveAccessibleNames_data()
     {
+        // Each row on one line, as a table reads.
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("spoken");
-        QTest::newRow("StartTestButton") << "StartTestButton"
-                                         << "Start";
-        QTest::newRow("StopTestButton") << "StopTestButton"
-                                        << "Stop";
-        QTest::newRow("BankSlider") << "BankSlider"
-                                    << "Speicherbank";
-        QTest::newRow("TempoSlider") << "TempoSlider"
-                                     << "Tempo";
-        QTest::newRow("AddressEdit") << "AddressEdit"
-                                     << "Programmzelle";
+        QTest::newRow("StartTestButton") << "StartTestButton" << "Start";
+        QTest::newRow("StopTestButton") << "StopTestButton" << "Stop";
+        QTest::newRow("BankSlider") << "BankSlider" << "Speicherbank";
+        QTest::newRow("TempoSlider") << "TempoSlider" << "Tempo";
+        QTest::newRow("AddressEdit") << "AddressEdit" << "Programmzelle";
+        // clang-format on
     }
     void captionlessControlsHaveAccessibleNames()
     {
@@ -454,16 +423,15 @@ private slots:
 
     void titleComesFromTheExecutable_data()
     {
+        // Each row on one line, as a table reads.
+        // clang-format off
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "/usr/bin/lichtorgel"
-                               << "Lichtorgel";
-        QTest::newRow("capitals") << "/opt/LICHTORGEL"
-                                  << "Lichtorgel";
-        QTest::newRow("mixed") << "./LichtOrgel.exe"
-                               << "Lichtorgel";
-        QTest::newRow("dotted") << "/x/licht.orgel.bin"
-                                << "Licht.orgel";
+        QTest::newRow("plain") << "/usr/bin/lichtorgel" << "Lichtorgel";
+        QTest::newRow("capitals") << "/opt/LICHTORGEL" << "Lichtorgel";
+        QTest::newRow("mixed") << "./LichtOrgel.exe" << "Lichtorgel";
+        QTest::newRow("dotted") << "/x/licht.orgel.bin" << "Licht.orgel";
+        // clang-format on
     }
     void titleComesFromTheExecutable()
     {
