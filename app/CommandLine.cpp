@@ -62,14 +62,29 @@ QString AsTyped(const QStringList &arguments, const QString &name)
     return (name.size() == 1 ? u"-"_s : u"--"_s) + name;
 }
 
-// Qt reads the value of its own options only as the next word; "-display=:1" would be
-// taken here and then ignored by Qt, which would start on another display.
+// The option word without its dashes, or nothing for a word that is no option.
+QString OptionName(const QString &word)
+{
+    if (!word.startsWith(u'-') || word == u"-"_s)
+        return {};
+    return word.mid(word.startsWith(u"--"_s) ? 2 : 1);
+}
+
+// Qt reads the value of most of its own options only as the next word; "-display=:1"
+// would be taken here and then ignored by Qt, which would start on another display.
+// Qt's style options take "=" too. After "--" and in an option's value, words are no options.
 QString JoinedQtValue(const QStringList &arguments)
 {
-    for (const QString &word : arguments.mid(1)) {
-        for (const QString &name : QtOptionsWithValue)
-            if (word.startsWith(u'-' + name + u'=') || word.startsWith(u"--"_s + name + u'='))
-                return word.section(u'=', 0, 0);
+    const QStringList joinedTaken {u"style"_s, u"stylesheet"_s};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString option = OptionName(arguments[i]);
+        if (arguments[i] == u"--"_s)
+            break;
+        if (QtOptionsWithValue.contains(option))
+            ++i; // its value follows
+        const QString name = option.section(u'=', 0, 0);
+        if (option.contains(u'=') && QtOptionsWithValue.contains(name) && !joinedTaken.contains(name))
+            return arguments[i].section(u'=', 0, 0);
     }
     return {};
 }
@@ -118,7 +133,9 @@ StartupRequest ReadCommandLine(const QStringList &arguments)
             u"%1 (Zazezoderazavezuro-Zevirivud) %2\n"_s.arg(program, QStringLiteral(LICHTORGEL_VERSION)));
         return {0, {}};
     }
-    const QStringList files = parser.positionalArguments();
+    QStringList files = parser.positionalArguments();
+    files.removeAll(QString()); // an empty word names no file
+
     if (files.size() > 1)
         Print(stderr,
             u"%1: nur die erste Datei wird geladen, nicht: %2\n"_s.arg(program, files.mid(1).join(u", "_s)));

@@ -31,6 +31,10 @@ private slots:
         QTest::newRow("-display without its value") << "none" << QStringList {"-display"} << 2 << "err" << "lichtorgel: Option „-display“ braucht einen Wert";
         QTest::newRow("-display=, which Qt would ignore") << ":1998" << QStringList {"-display=:1999"} << 2 << "err" << "lichtorgel: bei „-display“ steht der Wert getrennt dahinter: -display WERT";
         QTest::newRow("--platform=, which Qt would ignore") << "none" << QStringList {"--platform=offscreen"} << 2 << "err" << "lichtorgel: bei „--platform“ steht der Wert getrennt dahinter: --platform WERT";
+        QTest::newRow("-style=, which Qt takes") << "offscreen" << QStringList {"-style=fusion", "/nonexistent/a.epr", "b.epr"} << -1 << "err" << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
+        QTest::newRow("a file after -- that looks like an option") << "offscreen" << QStringList {"--", "-display=a.epr", "b.epr"} << -1 << "err" << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
+        QTest::newRow("a value that looks like an option") << "offscreen" << QStringList {"-qwindowtitle", "-display=x", "/nonexistent/a.epr", "b.epr"} << -1 << "err" << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
+        QTest::newRow("an empty word names no file") << "offscreen" << QStringList {"", "/nonexistent/a.epr", "b.epr"} << -1 << "err" << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
         QTest::newRow("Qt's -visual and -testability") << "offscreen" << QStringList {"-visual", "TrueColor", "-testability", "/nonexistent/a.epr", "b.epr"} << -1 << "err" << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
         QTest::newRow("no display") << "none" << QStringList {} << 1 << "err" << "lichtorgel: braucht eine grafische Arbeitsfläche, doch DISPLAY und WAYLAND_DISPLAY sind leer.";
         QTest::newRow("display not reachable") << ":1999" << QStringList {} << 1 << "err" << "lichtorgel: braucht eine grafische Arbeitsfläche, doch die Anzeige „:1999“ (DISPLAY) ist nicht erreichbar.";
