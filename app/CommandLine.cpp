@@ -55,7 +55,7 @@ void AddQtOptions(QCommandLineParser &parser)
 QString AsTyped(const QStringList &arguments, const QString &name)
 {
     for (const QString &word : arguments.mid(1)) {
-        const QString bare = word.section(u'=', 0, 0);
+        QString bare = word.section(u'=', 0, 0);
         if (bare == u'-' + name || bare == u"--"_s + name)
             return bare;
     }
