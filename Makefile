@@ -59,6 +59,7 @@ sanitize: deps-checks
 	@cmake -S . -B build-sanitize -G Ninja -DLICHTORGEL_SANITIZE=ON >/dev/null
 	@cmake --build build-sanitize
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	 ctest --test-dir build-sanitize --output-on-failure
 
