@@ -96,9 +96,8 @@ QString Problem(const QStringList &arguments, const QCommandLineParser &parser)
     if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
         return u"unbekannte Option „%1“"_s.arg(AsTyped(arguments, unknown.first()));
     const QString last = arguments.size() > 1 ? arguments.last() : QString();
-    for (const QString &name : QtOptionsWithValue)
-        if (last == u'-' + name || last == u"--"_s + name)
-            return u"Option „%1“ braucht einen Wert"_s.arg(last);
+    if (QtOptionsWithValue.contains(OptionName(last)))
+        return u"Option „%1“ braucht einen Wert"_s.arg(last);
     return u"fehlerhafter Aufruf"_s;
 }
 
