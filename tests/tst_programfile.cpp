@@ -1,3 +1,4 @@
+#include "CallTrace.h"
 #include "FileFixture.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
@@ -6,15 +7,17 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QHash>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <ctime>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -31,6 +34,7 @@ namespace {
 MidSave CurrentMidSave;
 bool ListingFails = false;
 qint64 DiskRoom = -1; // -1: as much as the disk has
+Lacks Lacking;
 
 void AtCall(const char *call)
 {
@@ -46,12 +50,14 @@ public:
         CurrentMidSave = scene.midSave;
         ListingFails = scene.listingFails;
         DiskRoom = scene.diskRoom;
+        Lacking = scene.lacks;
     }
     ~DuringSave()
     {
         CurrentMidSave = {};
         ListingFails = false;
         DiskRoom = -1;
+        Lacking = {};
     }
     DuringSave(const DuringSave &) = delete;
     DuringSave &operator=(const DuringSave &) = delete;
@@ -112,6 +118,56 @@ extern "C" ssize_t pwrite(int fd, const void *buf, size_t n, off_t offset)
     if (DiskRoom >= 0 && written > 0)
         DiskRoom -= written;
     return written;
+}
+
+extern "C" int openat(int folder, const char *name, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list rest;
+        va_start(rest, flags);
+        mode = va_arg(rest, mode_t);
+        va_end(rest);
+    }
+    if ((flags & O_PATH) == 0)
+        AtCall("openat");
+    if (Lacking.unnamedFiles && (flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return int(::syscall(SYS_openat, folder, name, flags, mode));
+}
+
+extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags) noexcept
+{
+    if (Lacking.linkByDescriptor && (flags & AT_EMPTY_PATH) != 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    return int(::syscall(SYS_linkat, fromFolder, from, toFolder, to, flags));
+}
+
+extern "C" int renameat2(
+    int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags) noexcept
+{
+    if (Lacking.renameFlags && flags != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return int(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+}
+
+extern "C" int ioctl(int fd, unsigned long request, ...) noexcept
+{
+    va_list rest;
+    va_start(rest, request);
+    void *argument = va_arg(rest, void *);
+    va_end(rest);
+    if (request == FS_IOC_SETFLAGS && (*static_cast<int *>(argument) & Lacking.fileFlags) != 0) {
+        errno = EPERM;
+        return -1;
+    }
+    return int(::syscall(SYS_ioctl, fd, request, argument));
 }
 
 extern "C" ssize_t flistxattr(int fd, char *list, size_t size) noexcept
@@ -578,19 +634,6 @@ const std::vector<SaveSituation> &SaveSituations()
     return situations;
 }
 
-// One call of a save as strace shows it, and how many calls of its kind the process had
-// made before, counting it: what strace's "when=" counts.
-struct TracedCall
-{
-    QString name;
-    QString arguments;
-    QString result;
-    int ordinal = 0;
-
-    int Descriptor() const { return arguments.section(u',', 0, 0).toInt(); }
-    bool Names(const char *base) const { return arguments.contains(u"\"%1\""_s.arg(QLatin1String(base))); }
-};
-
 // The save of the image file under the name, in a process of its own, optionally on a
 // folder without unnamed files.
 QStringList SaverArguments(const QString &name, const QString &image, bool unnamedFiles)
@@ -601,30 +644,32 @@ QStringList SaverArguments(const QString &name, const QString &image, bool unnam
     return arguments;
 }
 
-// The calls of one save, between the saver's two marks; empty when strace cannot run.
-QList<TracedCall> TraceSave(const QStringList &saver, const QString &log)
+// One save watched by strace.
+struct SaveTrace
 {
-    if (QProcess::execute(u"strace"_s, QStringList {u"-o"_s, log} + saver) != 0)
-        return {};
+    bool traced = false; // strace ran the saver up to its save
+    bool saved = false; // and the save worked
+    QString said; // what the saver printed
+    QList<TracedCall> calls; // the save's, between the saver's two marks
+};
+
+SaveTrace TraceSave(const QStringList &saver, const QString &log)
+{
+    SaveTrace trace;
+    QProcess strace;
+    strace.setProcessChannelMode(QProcess::MergedChannels);
+    strace.start(u"strace"_s, QStringList {u"-o"_s, log} + saver);
+    if (!strace.waitForFinished(60000))
+        return trace;
     QFile file(log);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    static const QRegularExpression line(u"^(\\w+)\\((.*)\\)\\s+= (.*)$"_s);
-    QList<TracedCall> calls;
-    QHash<QString, int> seen;
-    bool inside = false;
-    for (const QByteArray &text : file.readAll().split('\n')) {
-        const QRegularExpressionMatch match = line.match(QString::fromLocal8Bit(text));
-        if (!match.hasMatch())
-            continue;
-        const TracedCall call {
-            match.captured(1), match.captured(2), match.captured(3), ++seen[match.captured(1)]};
-        if (call.arguments.contains(u"/save-mark/"_s))
-            inside = call.arguments.contains(u"begin"_s);
-        else if (inside)
-            calls << call;
-    }
-    return calls;
+        return trace;
+    const QByteArray text = file.readAll();
+    trace.traced = text.contains("/save-mark/begin");
+    trace.saved = strace.exitStatus() == QProcess::NormalExit && strace.exitCode() == 0;
+    trace.said = QString::fromLocal8Bit(strace.readAll()).trimmed();
+    trace.calls = CallsBetween(text, u"/save-mark/begin"_s, u"/save-mark/end"_s);
+    return trace;
 }
 
 qsizetype Find(const QList<TracedCall> &calls, const std::function<bool(const TracedCall &)> &matches,
@@ -661,6 +706,18 @@ QString Listing(const QList<TracedCall> &calls)
     for (const TracedCall &call : calls)
         lines << call.name + u'(' + call.arguments.left(60) + u") = "_s + call.result;
     return lines.join(u'\n');
+}
+
+// The kind of new file a traced save made: "unnamed" (O_TMPFILE), "named" (a hidden
+// temporary), or "none" when it wrote into the old file.
+QString NewFileMade(const QList<TracedCall> &calls)
+{
+    const auto made = [&](const char *kind) {
+        return Find(calls, [=](const TracedCall &call) {
+            return call.name == u"openat"_s && call.arguments.contains(QLatin1String(kind)) && !call.Failed();
+        }) >= 0;
+    };
+    return made("\".lichtorgel-") ? u"named"_s : made("O_TMPFILE") ? u"unnamed"_s : u"none"_s;
 }
 
 // The old file of a kill case: bytes unlike any image.
@@ -972,19 +1029,21 @@ private slots:
         QTest::addColumn<int>("oldSize"); // -1: a new name
         QTest::addColumn<bool>("hardLinked");
         QTest::addColumn<bool>("unnamedFiles");
-        QTest::newRow("replaced file") << ImageSize << false << true;
-        QTest::newRow("replaced file, named temporary") << ImageSize << false << false;
-        QTest::newRow("new name") << -1 << false << true;
-        QTest::newRow("new name, named temporary") << -1 << false << false;
-        QTest::newRow("in place, 4096 bytes") << ImageSize << true << true;
-        QTest::newRow("in place, 2000 bytes") << 2000 << true << true;
-        QTest::newRow("in place, 8192 bytes") << 2 * ImageSize << true << true;
+        QTest::addColumn<QString>("temporary"); // the new file the save makes: unnamed, named or none
+        QTest::newRow("replaced file") << ImageSize << false << true << u"unnamed"_s;
+        QTest::newRow("replaced file, named temporary") << ImageSize << false << false << u"named"_s;
+        QTest::newRow("new name") << -1 << false << true << u"unnamed"_s;
+        QTest::newRow("new name, named temporary") << -1 << false << false << u"named"_s;
+        QTest::newRow("in place, 4096 bytes") << ImageSize << true << true << u"none"_s;
+        QTest::newRow("in place, 2000 bytes") << 2000 << true << true << u"none"_s;
+        QTest::newRow("in place, 8192 bytes") << 2 * ImageSize << true << true << u"none"_s;
     }
     void killAtEveryCallLeavesOneWholeImage()
     {
         QFETCH(int, oldSize);
         QFETCH(bool, hardLinked);
         QFETCH(bool, unnamedFiles);
+        QFETCH(QString, temporary);
         QTemporaryDir root;
         const QString folder = root.filePath(u"f"_s);
         const QString name = folder + u"/lauf.epr"_s;
@@ -1008,10 +1067,13 @@ private slots:
         const auto laterUmask = qScopeGuard([strictUmask] { ::umask(strictUmask); });
         restage();
         const QStringList saver = SaverArguments(name, image, unnamedFiles);
-        const QList<TracedCall> calls = TraceSave(saver, root.filePath(u"trace"_s));
-        if (calls.isEmpty())
+        const SaveTrace trace = TraceSave(saver, root.filePath(u"trace"_s));
+        if (!trace.traced)
             QSKIP("strace cannot trace a save here");
+        QVERIFY2(trace.saved, qPrintable(u"the traced save failed: "_s + trace.said));
+        const QList<TracedCall> &calls = trace.calls;
         QCOMPARE(ReadAll(name), ImageBytes());
+        QCOMPARE(NewFileMade(calls), temporary);
 
         const qsizetype modeGivenAt
             = FindLast(calls, [](const TracedCall &call) { return call.name == u"fchmod"_s; });
@@ -1079,9 +1141,11 @@ private slots:
         // Replaced: the new file whole on the disk, mode given, then named, then renamed,
         // then the folder flushed; the name looked at before the new file is made and
         // again before the rename and at the end.
-        QList<TracedCall> calls = trace("lauf.epr");
-        if (calls.isEmpty())
+        SaveTrace traced = trace("lauf.epr");
+        if (!traced.traced)
             QSKIP("strace cannot trace a save here");
+        QVERIFY2(traced.saved, qPrintable(traced.said));
+        QList<TracedCall> calls = traced.calls;
         const auto isUnnamed = [](const TracedCall &call) {
             return call.name == u"openat"_s && call.arguments.contains(u"O_TMPFILE"_s);
         };
@@ -1112,7 +1176,9 @@ private slots:
             qPrintable(Listing(calls)));
 
         // New: the new file whole on the disk, then linked to the name, then the folder flushed.
-        calls = trace("neu.epr");
+        traced = trace("neu.epr");
+        QVERIFY2(traced.saved, qPrintable(traced.said));
+        calls = traced.calls;
         made = Find(calls, isUnnamed);
         QVERIFY2(made >= 0, qPrintable(Listing(calls)));
         file = calls[made].result.toInt();
@@ -1131,7 +1197,9 @@ private slots:
 
         // In place: room reserved and the name looked at before the first write, the data
         // flushed after the last write and the truncate.
-        calls = trace("kurz.epr");
+        traced = trace("kurz.epr");
+        QVERIFY2(traced.saved, qPrintable(traced.said));
+        calls = traced.calls;
         const qsizetype target = Find(
             calls, [](const TracedCall &call) { return call.name == u"openat"_s && call.Names("kurz.epr"); });
         QVERIFY2(target >= 0, qPrintable(Listing(calls)));
