@@ -81,6 +81,41 @@ private:
     rlimit saved {};
 };
 
+// A save that takes longer than this counts as hung: the watch's signal breaks the wait
+// (for a FIFO's reader, say) so that the row fails instead of hanging.
+class HangWatch
+{
+public:
+    explicit HangWatch(int seconds)
+    {
+        rang = 0;
+        struct sigaction action = {};
+        action.sa_handler = [](int) { rang = 1; };
+        ::sigaction(SIGALRM, &action, &saved); // no SA_RESTART: a waiting call returns EINTR
+        sigevent event = {};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = SIGALRM;
+        event._sigev_un._tid = ::gettid(); // the saving thread, not any other
+        ::timer_create(CLOCK_MONOTONIC, &event, &timer);
+        const itimerspec once {{0, 0}, {seconds, 0}};
+        ::timer_settime(timer, 0, &once, nullptr);
+    }
+    ~HangWatch()
+    {
+        ::timer_delete(timer);
+        ::sigaction(SIGALRM, &saved, nullptr);
+    }
+    HangWatch(const HangWatch &) = delete;
+    HangWatch &operator=(const HangWatch &) = delete;
+
+    static bool Rang() { return rang != 0; }
+
+private:
+    static inline volatile sig_atomic_t rang = 0;
+    struct sigaction saved = {};
+    timer_t timer {};
+};
+
 qint64 FreeBytes(const QString &where)
 {
     struct statvfs info = {};
@@ -249,6 +284,37 @@ void ReplaceByOtherProgram(Stage &stage)
 {
     stage.File("fremd.epr", OtherProgramsImage());
     Rename(stage, "fremd.epr", "lauf.epr");
+}
+
+// Another program puts its own file at the name in the instant between the save's look at
+// the name and its open; the save then writes that file, whatever it is like.
+std::function<Scene(Stage &)> PutInPlaceBeforeTheOpen(
+    const QByteArray &content, mode_t mode, uid_t owner, gid_t group)
+{
+    return [=](Stage &stage) {
+        stage.File("lauf.epr", stage.oldImage);
+        FileState expected {stage.Path("lauf.epr"), stage.newImage, S_IFREG | mode, owner, group, 1};
+        Scene scene {stage.Path("lauf.epr"), {}, {expected}};
+        scene.midSave = {"openat", Once([&stage, content, mode, owner, group] {
+                             stage.File("fremd.epr", content, mode, owner, group);
+                             Rename(stage, "fremd.epr", "lauf.epr");
+                         })};
+        return scene;
+    };
+}
+
+// A save on a kernel or file system that lacks something, of a new name or over a file.
+std::function<Scene(Stage &)> WithoutFeatures(Lacks lacks, bool replaced)
+{
+    return [=](Stage &stage) {
+        Scene scene {stage.Path("neu.epr"), {}, {stage.Created("neu.epr", 0600)}};
+        if (replaced) {
+            stage.File("lauf.epr", stage.oldImage);
+            scene = Scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+        }
+        scene.lacks = lacks;
+        return scene;
+    };
 }
 
 // Write and search permission, no listing; back to normal for the stage's removal.
@@ -630,6 +696,98 @@ const std::vector<SaveSituation> &SaveSituations()
                 scene.listingFails = true;
                 return scene;
             }},
+        {"link of the sticky shared folder's owner", Saver::Root, true,
+            [](Stage &stage) {
+                stage.Folder("mine", 0700);
+                stage.File("mine/lauf.epr", stage.oldImage);
+                stage.Folder("tmp", 01777, FolderOwner, FolderOwner);
+                stage.Link("tmp/lauf.epr", stage.Path("mine/lauf.epr"), FolderOwner);
+                return Scene {stage.Path("tmp/lauf.epr"), {},
+                    {stage.Rewritten("mine/lauf.epr"), stage.Unchanged("tmp/lauf.epr")}};
+            }},
+        {"link put in place of the file between the look and the open", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                stage.Folder("anderswo", 0755);
+                Scene scene {stage.Path("lauf.epr"), {},
+                    {stage.MovedTo("lauf.epr", u"lauf.alt"_s), stage.Created("anderswo/ziel.epr", 0600)}};
+                scene.midSave = {"openat", Once([&stage] {
+                                     Rename(stage, "lauf.epr", "lauf.alt");
+                                     stage.Link("lauf.epr", stage.Path("anderswo/ziel.epr"));
+                                 })};
+                return scene;
+            }},
+        {"file renamed away between the look and the open", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), {},
+                    {stage.MovedTo("lauf.epr", u"lauf.alt"_s), stage.Created("lauf.epr", 0600)}};
+                scene.midSave = {"openat", Once([&stage] { Rename(stage, "lauf.epr", "lauf.alt"); })};
+                return scene;
+            }},
+        {"another user's empty file of mode 0 put in place between the look and the open", Saver::Root, true,
+            PutInPlaceBeforeTheOpen({}, 0, OwnerUser, OwnerUser)},
+        {"own empty file put in place between the look and the open", Saver::Self, false,
+            PutInPlaceBeforeTheOpen({}, 0644, ::geteuid(), ::getegid())},
+        {"own file of mode 0 put in place between the look and the open", Saver::Root, true,
+            PutInPlaceBeforeTheOpen(OtherProgramsImage(), 0, ::geteuid(), ::getegid())},
+        {"file replaced by another program's rename between the look and the open", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+                scene.midSave = {"openat", Once([&stage] { ReplaceByOtherProgram(stage); })};
+                return scene;
+            }},
+        {"FIFO put in place of the file between the look and the open", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), CreateError, {stage.MovedTo("lauf.epr", u"lauf.alt"_s)}};
+                scene.midSave = {"openat", Once([&stage] {
+                                     Rename(stage, "lauf.epr", "lauf.alt");
+                                     ::mkfifo(QFile::encodeName(stage.Path("lauf.epr")).constData(), 0600);
+                                 })};
+                return scene;
+            }},
+        {"ext4 of 1 KiB blocks, hard-linked short file renamed away during a save in place", Saver::Root, true,
+            [](Stage &stage) {
+                if (!stage.LoopDisk("disk", u"ext4"_s, {u"-b"_s, u"1024"_s}))
+                    return Skipped("no ext4 can be made on a loop device here");
+                stage.File("disk/lauf.epr", stage.oldImage.left(10));
+                stage.HardLink("disk/zwilling.epr", "disk/lauf.epr");
+                FileState moved = stage.MovedTo("disk/lauf.epr", u"disk/lauf.bak"_s);
+                moved.sectors = SectorsOf(stage.Path("disk/lauf.epr")); // no room kept that it did not have
+                Scene scene {stage.Path("disk/lauf.epr"), {}, {moved, stage.Created("disk/lauf.epr", 0600)}};
+                scene.midSave
+                    = {"fallocate", Once([&stage] { Rename(stage, "disk/lauf.epr", "disk/lauf.bak"); })};
+                return scene;
+            }},
+        {"new name where the file system has no unnamed files", Saver::Self, false,
+            WithoutFeatures({.unnamedFiles = true}, false)},
+        {"replaced file where the file system has no unnamed files", Saver::Self, false,
+            WithoutFeatures({.unnamedFiles = true}, true)},
+        {"new name where the file system has no unnamed files and no rename flags", Saver::Self, false,
+            WithoutFeatures({.unnamedFiles = true, .renameFlags = true}, false)},
+        {"new name where naming a file by its descriptor needs a privilege", Saver::Self, false,
+            WithoutFeatures({.linkByDescriptor = true}, false)},
+        {"replaced file where naming a file by its descriptor needs a privilege", Saver::Self, false,
+            WithoutFeatures({.linkByDescriptor = true}, true)},
+        {"file flag the file system will not give the new file", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                if (!SetFlags(stage.Path("lauf.epr"), FS_NODUMP_FL))
+                    return Skipped("this file system keeps no file flags");
+                Scene scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+                scene.lacks.fileFlags = FS_NODUMP_FL;
+                return scene;
+            }},
+        {"folder whose default ACL grants another user everything", Saver::Self, false,
+            [](Stage &stage) {
+                stage.Folder("acl", 0755);
+                stage.File("acl/lauf.epr", stage.oldImage);
+                if (!GrantByDefault(stage.Path("acl"), OwnerUser))
+                    return Skipped("this file system keeps no ACLs");
+                return Scene {stage.Path("acl/lauf.epr"), {}, {stage.Rewritten("acl/lauf.epr")}};
+            }},
     };
     return situations;
 }
@@ -962,6 +1120,39 @@ private slots:
         QCOMPARE(QDir(PathOf("real")).entryList(QDir::Files), QStringList {"lauf.EPR"});
     }
 
+    // A loop of links ends the save with the create error, as the kernel's own lookup ends
+    // it; the save runs in a process of its own, so that one that never ends can be stopped.
+    void saveEndsAtALoopOfLinks_data()
+    {
+        QTest::addColumn<QString>("target"); // where lauf.epr points
+        QTest::addColumn<QString>("further"); // where that points in turn, if it is a link too
+        QTest::newRow("link to itself") << u"lauf.epr"_s << QString();
+        QTest::newRow("two links to each other") << u"ring.epr"_s << u"lauf.epr"_s;
+    }
+    void saveEndsAtALoopOfLinks()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, further);
+        QTemporaryDir root;
+        const QString name = root.filePath(u"lauf.epr"_s);
+        QVERIFY(QFile::link(target, name));
+        if (!further.isEmpty())
+            QVERIFY(QFile::link(further, root.filePath(target)));
+        const QString image = root.filePath(u"image"_s);
+        WriteBytes(image, ImageBytes());
+        QProcess saver;
+        saver.start(QStringLiteral(SAVE_LOOP), {name, image});
+        const bool ended = saver.waitForFinished(30000);
+        if (!ended) {
+            saver.kill();
+            saver.waitForFinished();
+        }
+        QVERIFY2(ended, "the save does not end");
+        QCOMPARE(QString::fromUtf8(saver.readAllStandardOutput()).trimmed(),
+            u"Datei %1 kann nicht erstellt werden"_s.arg(name));
+        QCOMPARE(QFileInfo(name).symLinkTarget(), root.filePath(target));
+    }
+
     // The file a user chose stays that file, whoever saves it and however it is reached.
     void saveKeepsTheChosenFile_data()
     {
@@ -993,12 +1184,18 @@ private slots:
             const FileSizeLimit limit(scene.sizeLimit);
             const DescriptorLimit descriptors(scene.descriptorLimit);
             const DuringSave during(scene);
+            const HangWatch watch(20);
             error = ErrorOf(WriteProgramFile, scene.chosen);
+            QVERIFY2(!HangWatch::Rang(), "the save hung");
         }
         QCOMPARE(FreeBytes(scene.keepsFreeSpace), freeBefore);
         QCOMPARE(error, scene.error.isEmpty() ? QString() : u"Datei %1 %2"_s.arg(scene.chosen, scene.error));
-        for (const FileState &expected : scene.expected)
-            QCOMPARE(StateOf(expected.path).Describe(), expected.Describe());
+        for (const FileState &expected : scene.expected) {
+            FileState found = StateOf(expected.path);
+            if (expected.sectors >= 0)
+                found.sectors = SectorsOf(expected.path);
+            QCOMPARE(found.Describe(), expected.Describe());
+        }
         QCOMPARE(LeftoverTemporaries(root.path()), QStringList());
     }
 
