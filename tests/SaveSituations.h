@@ -66,15 +66,15 @@ struct FileState
             return path + QStringLiteral(": missing");
         const QByteArray digest = QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex().left(8);
         return QStringLiteral("%1: mode %2 owner %3:%4 links %5 note '%6' flags %7 content %8 (%9 bytes)")
-            .arg(path)
-            .arg(mode, 0, 8)
-            .arg(owner)
-            .arg(group)
-            .arg(links)
-            .arg(QString::fromUtf8(note))
-            .arg(flags, 0, 16)
-            .arg(QString::fromLatin1(digest))
-            .arg(content.size())
+                   .arg(path)
+                   .arg(mode, 0, 8)
+                   .arg(owner)
+                   .arg(group)
+                   .arg(links)
+                   .arg(QString::fromUtf8(note))
+                   .arg(flags, 0, 16)
+                   .arg(QString::fromLatin1(digest))
+                   .arg(content.size())
             + (acl.isEmpty() ? QString() : QStringLiteral(" acl ") + QString::fromLatin1(acl.toHex()))
             + (sectors < 0 ? QString() : QStringLiteral(" sectors %1").arg(sectors));
     }
@@ -130,7 +130,8 @@ inline bool GrantByDefault(const QString &folder, uid_t user)
     };
     constexpr quint32 none = quint32(-1);
     // The kernel's order: owner, named users, owning group, mask, others.
-    const Entry entries[] = {{0x01, 7, none}, {0x02, 7, user}, {0x04, 5, none}, {0x10, 7, none}, {0x20, 5, none}};
+    const Entry entries[]
+        = {{0x01, 7, none}, {0x02, 7, user}, {0x04, 5, none}, {0x10, 7, none}, {0x20, 5, none}};
     QByteArray value;
     const quint32 version = 2;
     value.append(reinterpret_cast<const char *>(&version), sizeof version);
@@ -168,6 +169,7 @@ struct Lacks
     bool unnamedFiles = false; // openat with O_TMPFILE: EOPNOTSUPP, as on FUSE
     bool linkByDescriptor = false; // linkat with AT_EMPTY_PATH: ENOENT, as before Linux 6.10 for non-root
     bool renameFlags = false; // renameat2 with flags: EINVAL, as on many FUSE and network file systems
+    bool procFiles = false; // linkat from /proc: ENOENT, as where /proc is not mounted
     int fileFlags = 0; // these chattr flags cannot be given: EPERM
 };
 
@@ -216,6 +218,7 @@ struct Scene
     Lacks lacks; // what the kernel and the file system cannot do here
     QString keepsFreeSpace; // a failed save must leave this file system's free space as it was
     QString skip; // why this machine cannot stage the situation
+    QString knownFault; // what the save still gets wrong here: the row is expected to fail
 };
 
 inline Scene Skipped(const char *why)

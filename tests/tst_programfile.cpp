@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -175,7 +176,8 @@ extern "C" int openat(int folder, const char *name, int flags, ...)
 
 extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags) noexcept
 {
-    if (Lacking.linkByDescriptor && (flags & AT_EMPTY_PATH) != 0) {
+    if ((Lacking.linkByDescriptor && (flags & AT_EMPTY_PATH) != 0)
+        || (Lacking.procFiles && from != nullptr && std::strncmp(from, "/proc/", 6) == 0)) {
         errno = ENOENT;
         return -1;
     }
@@ -748,7 +750,8 @@ const std::vector<SaveSituation> &SaveSituations()
                                  })};
                 return scene;
             }},
-        {"ext4 of 1 KiB blocks, hard-linked short file renamed away during a save in place", Saver::Root, true,
+        {"ext4 of 1 KiB blocks, hard-linked short file renamed away during a save in place", Saver::Root,
+            true,
             [](Stage &stage) {
                 if (!stage.LoopDisk("disk", u"ext4"_s, {u"-b"_s, u"1024"_s}))
                     return Skipped("no ext4 can be made on a loop device here");
@@ -771,6 +774,14 @@ const std::vector<SaveSituation> &SaveSituations()
             WithoutFeatures({.linkByDescriptor = true}, false)},
         {"replaced file where naming a file by its descriptor needs a privilege", Saver::Self, false,
             WithoutFeatures({.linkByDescriptor = true}, true)},
+        {"new name where naming a file by its descriptor needs a privilege and there is no /proc",
+            Saver::Self, false,
+            [](Stage &stage) {
+                Scene scene = WithoutFeatures({.linkByDescriptor = true, .procFiles = true}, false)(stage);
+                scene.knownFault
+                    = u"where an unnamed file cannot be named, the save does not yet make a named one"_s;
+                return scene;
+            }},
         {"file flag the file system will not give the new file", Saver::Self, false,
             [](Stage &stage) {
                 stage.File("lauf.epr", stage.oldImage);
@@ -1189,6 +1200,8 @@ private slots:
             QVERIFY2(!HangWatch::Rang(), "the save hung");
         }
         QCOMPARE(FreeBytes(scene.keepsFreeSpace), freeBefore);
+        if (!scene.knownFault.isEmpty())
+            QEXPECT_FAIL("", qPrintable(scene.knownFault), Abort);
         QCOMPARE(error, scene.error.isEmpty() ? QString() : u"Datei %1 %2"_s.arg(scene.chosen, scene.error));
         for (const FileState &expected : scene.expected) {
             FileState found = StateOf(expected.path);
