@@ -309,11 +309,10 @@ std::function<Scene(Stage &)> PutInPlaceBeforeTheOpen(
 std::function<Scene(Stage &)> WithoutFeatures(Lacks lacks, bool replaced)
 {
     return [=](Stage &stage) {
-        Scene scene {stage.Path("neu.epr"), {}, {stage.Created("neu.epr", 0600)}};
-        if (replaced) {
+        if (replaced)
             stage.File("lauf.epr", stage.oldImage);
-            scene = Scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
-        }
+        Scene scene = replaced ? Scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}}
+                               : Scene {stage.Path("neu.epr"), {}, {stage.Created("neu.epr", 0600)}};
         scene.lacks = lacks;
         return scene;
     };
