@@ -1,5 +1,6 @@
 // System calls and time of one load and one save of a program file.
 
+#include "CallTrace.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
 #include "Stats.h"
@@ -11,15 +12,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
-
-// A call that stands out in the trace, to mark where a measured operation begins and ends.
-void Mark(const char *what)
-{
-    (void)::access(what, F_OK);
-}
 
 // Under strace: one load and one save, each between two marks.
 int TraceOnce(const QString &path)
@@ -34,20 +28,12 @@ int TraceOnce(const QString &path)
     return 0;
 }
 
-QStringList CallsBetween(const QStringList &trace, const QString &begin, const QString &end)
+QStringList NamesOfCalls(const QByteArray &log, const QString &begin, const QString &end)
 {
-    QStringList calls;
-    bool inside = false;
-    for (const QString &line : trace) {
-        if (line.contains(begin)) {
-            inside = true;
-        } else if (line.contains(end)) {
-            break;
-        } else if (inside && !line.isEmpty()) {
-            calls << line.left(line.indexOf('('));
-        }
-    }
-    return calls;
+    QStringList names;
+    for (const TracedCall &call : CallsBetween(log, begin, end))
+        names << call.name;
+    return names;
 }
 
 QList<double> Times(void (*operation)(const QString &), const QString &path, int runs)
@@ -84,9 +70,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "strace did not run (status %d)\n", status);
         return 1;
     }
-    const QStringList trace = QString::fromLocal8Bit(traceFile.readAll()).split('\n');
-    const QStringList reads = CallsBetween(trace, "read-begin", "read-end");
-    const QStringList writes = CallsBetween(trace, "write-begin", "write-end");
+    const QByteArray trace = traceFile.readAll();
+    const QStringList reads = NamesOfCalls(trace, "/bench-mark/read-begin", "/bench-mark/read-end");
+    const QStringList writes = NamesOfCalls(trace, "/bench-mark/write-begin", "/bench-mark/write-end");
 
     const QList<double> readTimes = Times(ReadProgramFile, path, 2000);
     const QList<double> writeTimes = Times(WriteProgramFile, path, 300);

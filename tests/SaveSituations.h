@@ -46,6 +46,8 @@ struct FileState
     nlink_t links = 0;
     QByteArray note; // the user.note attribute
     int flags = 0; // the flags chattr sets
+    QByteArray acl; // the access ACL beyond the mode bits, as the kernel stores it
+    qint64 sectors = -1; // the 512-byte sectors it takes, where a row compares them
 
     FileState() = default;
     FileState(
@@ -64,15 +66,17 @@ struct FileState
             return path + QStringLiteral(": missing");
         const QByteArray digest = QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex().left(8);
         return QStringLiteral("%1: mode %2 owner %3:%4 links %5 note '%6' flags %7 content %8 (%9 bytes)")
-            .arg(path)
-            .arg(mode, 0, 8)
-            .arg(owner)
-            .arg(group)
-            .arg(links)
-            .arg(QString::fromUtf8(note))
-            .arg(flags, 0, 16)
-            .arg(QString::fromLatin1(digest))
-            .arg(content.size());
+                   .arg(path)
+                   .arg(mode, 0, 8)
+                   .arg(owner)
+                   .arg(group)
+                   .arg(links)
+                   .arg(QString::fromUtf8(note))
+                   .arg(flags, 0, 16)
+                   .arg(QString::fromLatin1(digest))
+                   .arg(content.size())
+            + (acl.isEmpty() ? QString() : QStringLiteral(" acl ") + QString::fromLatin1(acl.toHex()))
+            + (sectors < 0 ? QString() : QStringLiteral(" sectors %1").arg(sectors));
     }
 };
 
@@ -94,6 +98,10 @@ inline FileState StateOf(const QString &path)
     const ssize_t length = ::getxattr(name.constData(), "user.note", note, sizeof note);
     if (length > 0)
         state.note = QByteArray(note, length);
+    char acl[256];
+    const ssize_t aclLength = ::lgetxattr(name.constData(), "system.posix_acl_access", acl, sizeof acl);
+    if (aclLength > 0)
+        state.acl = QByteArray(acl, aclLength);
     const int fd = S_ISREG(info.st_mode) ? ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
     if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &state.flags) == 0)
         state.flags &= FS_FL_USER_VISIBLE;
@@ -102,6 +110,35 @@ inline FileState StateOf(const QString &path)
     if (fd >= 0)
         ::close(fd);
     return state;
+}
+
+inline qint64 SectorsOf(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_blocks) : -1;
+}
+
+// Gives a folder a default ACL that grants the user everything, as setfacl -d -m u:USER:rwx
+// does; false where the file system keeps no ACLs.
+inline bool GrantByDefault(const QString &folder, uid_t user)
+{
+    struct Entry
+    {
+        quint16 tag;
+        quint16 permissions;
+        quint32 id;
+    };
+    constexpr quint32 none = quint32(-1);
+    // The kernel's order: owner, named users, owning group, mask, others.
+    const Entry entries[]
+        = {{0x01, 7, none}, {0x02, 7, user}, {0x04, 5, none}, {0x10, 7, none}, {0x20, 5, none}};
+    QByteArray value;
+    const quint32 version = 2;
+    value.append(reinterpret_cast<const char *>(&version), sizeof version);
+    value.append(reinterpret_cast<const char *>(entries), sizeof entries);
+    return ::setxattr(QFile::encodeName(folder).constData(), "system.posix_acl_default", value.constData(),
+               size_t(value.size()), 0)
+        == 0;
 }
 
 // Adds flags to a file as chattr +... does; false where the file system keeps none.
@@ -117,11 +154,23 @@ inline bool SetFlags(const QString &path, int flags)
 }
 
 // Something another program does while a save runs, at the save's next call of one C
-// library function (the test binary catches fallocate, fsync and flistxattr).
+// library function (the test binary catches fallocate, fsync, and openat where it opens
+// a file, not a folder for lookups).
 struct MidSave
 {
     QByteArray call; // the function that triggers it
     std::function<void()> act;
+};
+
+// What the kernel or file system under a save cannot do, as older or simpler ones cannot;
+// the test binary's own C library functions refuse it.
+struct Lacks
+{
+    bool unnamedFiles = false; // openat with O_TMPFILE: EOPNOTSUPP, as on FUSE
+    bool linkByDescriptor = false; // linkat with AT_EMPTY_PATH: ENOENT, as before Linux 6.10 for non-root
+    bool renameFlags = false; // renameat2 with flags: EINVAL, as on many FUSE and network file systems
+    bool procFiles = false; // linkat from /proc: ENOENT, as where /proc is not mounted
+    int fileFlags = 0; // these chattr flags cannot be given: EPERM
 };
 
 // Sets the effective user and group for the length of a save, and back to root after it.
@@ -166,8 +215,10 @@ struct Scene
     MidSave midSave; // what happens during the save, if anything
     bool listingFails = false; // listing a file's attributes fails with EIO
     qint64 diskRoom = -1; // the bytes writes may still add before they stop part way; -1: no such stop
+    Lacks lacks; // what the kernel and the file system cannot do here
     QString keepsFreeSpace; // a failed save must leave this file system's free space as it was
     QString skip; // why this machine cannot stage the situation
+    QString knownFault; // what the save still gets wrong here: the row is expected to fail
 };
 
 inline Scene Skipped(const char *why)

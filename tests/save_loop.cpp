@@ -6,6 +6,7 @@
 //                                the save worked; the option makes unnamed files fail as
 //                                on a file system without them
 
+#include "CallTrace.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
 
@@ -55,11 +56,6 @@ bool RefuseUnnamedFiles()
     sock_fprog program {static_cast<unsigned short>(std::size(filter)), filter};
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
         && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-
-void Mark(const char *what)
-{
-    (void)::access(what, F_OK);
 }
 
 int SaveOnce(const QString &path, const QString &image)

@@ -1,3 +1,4 @@
+#include "CallTrace.h"
 #include "FileFixture.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
@@ -6,15 +7,18 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QHash>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -31,6 +35,7 @@ namespace {
 MidSave CurrentMidSave;
 bool ListingFails = false;
 qint64 DiskRoom = -1; // -1: as much as the disk has
+Lacks Lacking;
 
 void AtCall(const char *call)
 {
@@ -46,12 +51,14 @@ public:
         CurrentMidSave = scene.midSave;
         ListingFails = scene.listingFails;
         DiskRoom = scene.diskRoom;
+        Lacking = scene.lacks;
     }
     ~DuringSave()
     {
         CurrentMidSave = {};
         ListingFails = false;
         DiskRoom = -1;
+        Lacking = {};
     }
     DuringSave(const DuringSave &) = delete;
     DuringSave &operator=(const DuringSave &) = delete;
@@ -73,6 +80,41 @@ public:
 
 private:
     rlimit saved {};
+};
+
+// A save that takes longer than this counts as hung: the watch's signal breaks the wait
+// (for a FIFO's reader, say) so that the row fails instead of hanging.
+class HangWatch
+{
+public:
+    explicit HangWatch(int seconds)
+    {
+        rang = 0;
+        struct sigaction action = {};
+        action.sa_handler = [](int) { rang = 1; };
+        ::sigaction(SIGALRM, &action, &saved); // no SA_RESTART: a waiting call returns EINTR
+        sigevent event = {};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = SIGALRM;
+        event._sigev_un._tid = ::gettid(); // the saving thread, not any other
+        ::timer_create(CLOCK_MONOTONIC, &event, &timer);
+        const itimerspec once {{0, 0}, {seconds, 0}};
+        ::timer_settime(timer, 0, &once, nullptr);
+    }
+    ~HangWatch()
+    {
+        ::timer_delete(timer);
+        ::sigaction(SIGALRM, &saved, nullptr);
+    }
+    HangWatch(const HangWatch &) = delete;
+    HangWatch &operator=(const HangWatch &) = delete;
+
+    static bool Rang() { return rang != 0; }
+
+private:
+    static inline volatile sig_atomic_t rang = 0;
+    struct sigaction saved = {};
+    timer_t timer {};
 };
 
 qint64 FreeBytes(const QString &where)
@@ -112,6 +154,57 @@ extern "C" ssize_t pwrite(int fd, const void *buf, size_t n, off_t offset)
     if (DiskRoom >= 0 && written > 0)
         DiskRoom -= written;
     return written;
+}
+
+extern "C" int openat(int folder, const char *name, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list rest;
+        va_start(rest, flags);
+        mode = va_arg(rest, mode_t);
+        va_end(rest);
+    }
+    if ((flags & O_PATH) == 0)
+        AtCall("openat");
+    if (Lacking.unnamedFiles && (flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return int(::syscall(SYS_openat, folder, name, flags, mode));
+}
+
+extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags) noexcept
+{
+    if ((Lacking.linkByDescriptor && (flags & AT_EMPTY_PATH) != 0)
+        || (Lacking.procFiles && from != nullptr && std::strncmp(from, "/proc/", 6) == 0)) {
+        errno = ENOENT;
+        return -1;
+    }
+    return int(::syscall(SYS_linkat, fromFolder, from, toFolder, to, flags));
+}
+
+extern "C" int renameat2(
+    int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags) noexcept
+{
+    if (Lacking.renameFlags && flags != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return int(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+}
+
+extern "C" int ioctl(int fd, unsigned long request, ...) noexcept
+{
+    va_list rest;
+    va_start(rest, request);
+    void *argument = va_arg(rest, void *);
+    va_end(rest);
+    if (request == FS_IOC_SETFLAGS && (*static_cast<int *>(argument) & Lacking.fileFlags) != 0) {
+        errno = EPERM;
+        return -1;
+    }
+    return int(::syscall(SYS_ioctl, fd, request, argument));
 }
 
 extern "C" ssize_t flistxattr(int fd, char *list, size_t size) noexcept
@@ -193,6 +286,36 @@ void ReplaceByOtherProgram(Stage &stage)
 {
     stage.File("fremd.epr", OtherProgramsImage());
     Rename(stage, "fremd.epr", "lauf.epr");
+}
+
+// Another program puts its own file at the name in the instant between the save's look at
+// the name and its open; the save then writes that file, whatever it is like.
+std::function<Scene(Stage &)> PutInPlaceBeforeTheOpen(
+    const QByteArray &content, mode_t mode, uid_t owner, gid_t group)
+{
+    return [=](Stage &stage) {
+        stage.File("lauf.epr", stage.oldImage);
+        FileState expected {stage.Path("lauf.epr"), stage.newImage, S_IFREG | mode, owner, group, 1};
+        Scene scene {stage.Path("lauf.epr"), {}, {expected}};
+        scene.midSave = {"openat", Once([&stage, content, mode, owner, group] {
+                             stage.File("fremd.epr", content, mode, owner, group);
+                             Rename(stage, "fremd.epr", "lauf.epr");
+                         })};
+        return scene;
+    };
+}
+
+// A save on a kernel or file system that lacks something, of a new name or over a file.
+std::function<Scene(Stage &)> WithoutFeatures(Lacks lacks, bool replaced)
+{
+    return [=](Stage &stage) {
+        if (replaced)
+            stage.File("lauf.epr", stage.oldImage);
+        Scene scene = replaced ? Scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}}
+                               : Scene {stage.Path("neu.epr"), {}, {stage.Created("neu.epr", 0600)}};
+        scene.lacks = lacks;
+        return scene;
+    };
 }
 
 // Write and search permission, no listing; back to normal for the stage's removal.
@@ -574,22 +697,110 @@ const std::vector<SaveSituation> &SaveSituations()
                 scene.listingFails = true;
                 return scene;
             }},
+        {"link of the sticky shared folder's owner", Saver::Root, true,
+            [](Stage &stage) {
+                stage.Folder("mine", 0700);
+                stage.File("mine/lauf.epr", stage.oldImage);
+                stage.Folder("tmp", 01777, FolderOwner, FolderOwner);
+                stage.Link("tmp/lauf.epr", stage.Path("mine/lauf.epr"), FolderOwner);
+                return Scene {stage.Path("tmp/lauf.epr"), {},
+                    {stage.Rewritten("mine/lauf.epr"), stage.Unchanged("tmp/lauf.epr")}};
+            }},
+        {"link put in place of the file between the look and the open", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                stage.Folder("anderswo", 0755);
+                Scene scene {stage.Path("lauf.epr"), {},
+                    {stage.MovedTo("lauf.epr", u"lauf.alt"_s), stage.Created("anderswo/ziel.epr", 0600)}};
+                scene.midSave = {"openat", Once([&stage] {
+                                     Rename(stage, "lauf.epr", "lauf.alt");
+                                     stage.Link("lauf.epr", stage.Path("anderswo/ziel.epr"));
+                                 })};
+                return scene;
+            }},
+        {"file renamed away between the look and the open", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), {},
+                    {stage.MovedTo("lauf.epr", u"lauf.alt"_s), stage.Created("lauf.epr", 0600)}};
+                scene.midSave = {"openat", Once([&stage] { Rename(stage, "lauf.epr", "lauf.alt"); })};
+                return scene;
+            }},
+        {"another user's empty file of mode 0 put in place between the look and the open", Saver::Root, true,
+            PutInPlaceBeforeTheOpen({}, 0, OwnerUser, OwnerUser)},
+        {"own empty file put in place between the look and the open", Saver::Self, false,
+            PutInPlaceBeforeTheOpen({}, 0644, ::geteuid(), ::getegid())},
+        {"own file of mode 0 put in place between the look and the open", Saver::Root, true,
+            PutInPlaceBeforeTheOpen(OtherProgramsImage(), 0, ::geteuid(), ::getegid())},
+        {"file replaced by another program's rename between the look and the open", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+                scene.midSave = {"openat", Once([&stage] { ReplaceByOtherProgram(stage); })};
+                return scene;
+            }},
+        {"FIFO put in place of the file between the look and the open", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), CreateError, {stage.MovedTo("lauf.epr", u"lauf.alt"_s)}};
+                scene.midSave = {"openat", Once([&stage] {
+                                     Rename(stage, "lauf.epr", "lauf.alt");
+                                     ::mkfifo(QFile::encodeName(stage.Path("lauf.epr")).constData(), 0600);
+                                 })};
+                return scene;
+            }},
+        {"ext4 of 1 KiB blocks, hard-linked short file renamed away during a save in place", Saver::Root,
+            true,
+            [](Stage &stage) {
+                if (!stage.LoopDisk("disk", u"ext4"_s, {u"-b"_s, u"1024"_s}))
+                    return Skipped("no ext4 can be made on a loop device here");
+                stage.File("disk/lauf.epr", stage.oldImage.left(10));
+                stage.HardLink("disk/zwilling.epr", "disk/lauf.epr");
+                FileState moved = stage.MovedTo("disk/lauf.epr", u"disk/lauf.bak"_s);
+                moved.sectors = SectorsOf(stage.Path("disk/lauf.epr")); // no room kept that it did not have
+                Scene scene {stage.Path("disk/lauf.epr"), {}, {moved, stage.Created("disk/lauf.epr", 0600)}};
+                scene.midSave
+                    = {"fallocate", Once([&stage] { Rename(stage, "disk/lauf.epr", "disk/lauf.bak"); })};
+                return scene;
+            }},
+        {"new name where the file system has no unnamed files", Saver::Self, false,
+            WithoutFeatures({.unnamedFiles = true}, false)},
+        {"replaced file where the file system has no unnamed files", Saver::Self, false,
+            WithoutFeatures({.unnamedFiles = true}, true)},
+        {"new name where the file system has no unnamed files and no rename flags", Saver::Self, false,
+            WithoutFeatures({.unnamedFiles = true, .renameFlags = true}, false)},
+        {"new name where naming a file by its descriptor needs a privilege", Saver::Self, false,
+            WithoutFeatures({.linkByDescriptor = true}, false)},
+        {"replaced file where naming a file by its descriptor needs a privilege", Saver::Self, false,
+            WithoutFeatures({.linkByDescriptor = true}, true)},
+        {"new name where naming a file by its descriptor needs a privilege and there is no /proc",
+            Saver::Self, false,
+            [](Stage &stage) {
+                Scene scene = WithoutFeatures({.linkByDescriptor = true, .procFiles = true}, false)(stage);
+                scene.knownFault
+                    = u"where an unnamed file cannot be named, the save does not yet make a named one"_s;
+                return scene;
+            }},
+        {"file flag the file system will not give the new file", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                if (!SetFlags(stage.Path("lauf.epr"), FS_NODUMP_FL))
+                    return Skipped("this file system keeps no file flags");
+                Scene scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+                scene.lacks.fileFlags = FS_NODUMP_FL;
+                return scene;
+            }},
+        {"folder whose default ACL grants another user everything", Saver::Self, false,
+            [](Stage &stage) {
+                stage.Folder("acl", 0755);
+                stage.File("acl/lauf.epr", stage.oldImage);
+                if (!GrantByDefault(stage.Path("acl"), OwnerUser))
+                    return Skipped("this file system keeps no ACLs");
+                return Scene {stage.Path("acl/lauf.epr"), {}, {stage.Rewritten("acl/lauf.epr")}};
+            }},
     };
     return situations;
 }
-
-// One call of a save as strace shows it, and how many calls of its kind the process had
-// made before, counting it: what strace's "when=" counts.
-struct TracedCall
-{
-    QString name;
-    QString arguments;
-    QString result;
-    int ordinal = 0;
-
-    int Descriptor() const { return arguments.section(u',', 0, 0).toInt(); }
-    bool Names(const char *base) const { return arguments.contains(u"\"%1\""_s.arg(QLatin1String(base))); }
-};
 
 // The save of the image file under the name, in a process of its own, optionally on a
 // folder without unnamed files.
@@ -601,30 +812,32 @@ QStringList SaverArguments(const QString &name, const QString &image, bool unnam
     return arguments;
 }
 
-// The calls of one save, between the saver's two marks; empty when strace cannot run.
-QList<TracedCall> TraceSave(const QStringList &saver, const QString &log)
+// One save watched by strace.
+struct SaveTrace
 {
-    if (QProcess::execute(u"strace"_s, QStringList {u"-o"_s, log} + saver) != 0)
-        return {};
+    bool traced = false; // strace ran the saver up to its save
+    bool saved = false; // and the save worked
+    QString said; // what the saver printed
+    QList<TracedCall> calls; // the save's, between the saver's two marks
+};
+
+SaveTrace TraceSave(const QStringList &saver, const QString &log)
+{
+    SaveTrace trace;
+    QProcess strace;
+    strace.setProcessChannelMode(QProcess::MergedChannels);
+    strace.start(u"strace"_s, QStringList {u"-o"_s, log} + saver);
+    if (!strace.waitForFinished(60000))
+        return trace;
     QFile file(log);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    static const QRegularExpression line(u"^(\\w+)\\((.*)\\)\\s+= (.*)$"_s);
-    QList<TracedCall> calls;
-    QHash<QString, int> seen;
-    bool inside = false;
-    for (const QByteArray &text : file.readAll().split('\n')) {
-        const QRegularExpressionMatch match = line.match(QString::fromLocal8Bit(text));
-        if (!match.hasMatch())
-            continue;
-        const TracedCall call {
-            match.captured(1), match.captured(2), match.captured(3), ++seen[match.captured(1)]};
-        if (call.arguments.contains(u"/save-mark/"_s))
-            inside = call.arguments.contains(u"begin"_s);
-        else if (inside)
-            calls << call;
-    }
-    return calls;
+        return trace;
+    const QByteArray text = file.readAll();
+    trace.traced = text.contains("/save-mark/begin");
+    trace.saved = strace.exitStatus() == QProcess::NormalExit && strace.exitCode() == 0;
+    trace.said = QString::fromLocal8Bit(strace.readAll()).trimmed();
+    trace.calls = CallsBetween(text, u"/save-mark/begin"_s, u"/save-mark/end"_s);
+    return trace;
 }
 
 qsizetype Find(const QList<TracedCall> &calls, const std::function<bool(const TracedCall &)> &matches,
@@ -661,6 +874,18 @@ QString Listing(const QList<TracedCall> &calls)
     for (const TracedCall &call : calls)
         lines << call.name + u'(' + call.arguments.left(60) + u") = "_s + call.result;
     return lines.join(u'\n');
+}
+
+// The kind of new file a traced save made: "unnamed" (O_TMPFILE), "named" (a hidden
+// temporary), or "none" when it wrote into the old file.
+QString NewFileMade(const QList<TracedCall> &calls)
+{
+    const auto made = [&](const char *kind) {
+        return Find(calls, [=](const TracedCall &call) {
+            return call.name == u"openat"_s && call.arguments.contains(QLatin1String(kind)) && !call.Failed();
+        }) >= 0;
+    };
+    return made("\".lichtorgel-") ? u"named"_s : made("O_TMPFILE") ? u"unnamed"_s : u"none"_s;
 }
 
 // The old file of a kill case: bytes unlike any image.
@@ -905,6 +1130,39 @@ private slots:
         QCOMPARE(QDir(PathOf("real")).entryList(QDir::Files), QStringList {"lauf.EPR"});
     }
 
+    // A loop of links ends the save with the create error, as the kernel's own lookup ends
+    // it; the save runs in a process of its own, so that one that never ends can be stopped.
+    void saveEndsAtALoopOfLinks_data()
+    {
+        QTest::addColumn<QString>("target"); // where lauf.epr points
+        QTest::addColumn<QString>("further"); // where that points in turn, if it is a link too
+        QTest::newRow("link to itself") << u"lauf.epr"_s << QString();
+        QTest::newRow("two links to each other") << u"ring.epr"_s << u"lauf.epr"_s;
+    }
+    void saveEndsAtALoopOfLinks()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, further);
+        QTemporaryDir root;
+        const QString name = root.filePath(u"lauf.epr"_s);
+        QVERIFY(QFile::link(target, name));
+        if (!further.isEmpty())
+            QVERIFY(QFile::link(further, root.filePath(target)));
+        const QString image = root.filePath(u"image"_s);
+        WriteBytes(image, ImageBytes());
+        QProcess saver;
+        saver.start(QStringLiteral(SAVE_LOOP), {name, image});
+        const bool ended = saver.waitForFinished(30000);
+        if (!ended) {
+            saver.kill();
+            saver.waitForFinished();
+        }
+        QVERIFY2(ended, "the save does not end");
+        QCOMPARE(QString::fromUtf8(saver.readAllStandardOutput()).trimmed(),
+            u"Datei %1 kann nicht erstellt werden"_s.arg(name));
+        QCOMPARE(QFileInfo(name).symLinkTarget(), root.filePath(target));
+    }
+
     // The file a user chose stays that file, whoever saves it and however it is reached.
     void saveKeepsTheChosenFile_data()
     {
@@ -936,12 +1194,20 @@ private slots:
             const FileSizeLimit limit(scene.sizeLimit);
             const DescriptorLimit descriptors(scene.descriptorLimit);
             const DuringSave during(scene);
+            const HangWatch watch(20);
             error = ErrorOf(WriteProgramFile, scene.chosen);
+            QVERIFY2(!HangWatch::Rang(), "the save hung");
         }
         QCOMPARE(FreeBytes(scene.keepsFreeSpace), freeBefore);
+        if (!scene.knownFault.isEmpty())
+            QEXPECT_FAIL("", qPrintable(scene.knownFault), Abort);
         QCOMPARE(error, scene.error.isEmpty() ? QString() : u"Datei %1 %2"_s.arg(scene.chosen, scene.error));
-        for (const FileState &expected : scene.expected)
-            QCOMPARE(StateOf(expected.path).Describe(), expected.Describe());
+        for (const FileState &expected : scene.expected) {
+            FileState found = StateOf(expected.path);
+            if (expected.sectors >= 0)
+                found.sectors = SectorsOf(expected.path);
+            QCOMPARE(found.Describe(), expected.Describe());
+        }
         QCOMPARE(LeftoverTemporaries(root.path()), QStringList());
     }
 
@@ -972,19 +1238,21 @@ private slots:
         QTest::addColumn<int>("oldSize"); // -1: a new name
         QTest::addColumn<bool>("hardLinked");
         QTest::addColumn<bool>("unnamedFiles");
-        QTest::newRow("replaced file") << ImageSize << false << true;
-        QTest::newRow("replaced file, named temporary") << ImageSize << false << false;
-        QTest::newRow("new name") << -1 << false << true;
-        QTest::newRow("new name, named temporary") << -1 << false << false;
-        QTest::newRow("in place, 4096 bytes") << ImageSize << true << true;
-        QTest::newRow("in place, 2000 bytes") << 2000 << true << true;
-        QTest::newRow("in place, 8192 bytes") << 2 * ImageSize << true << true;
+        QTest::addColumn<QString>("temporary"); // the new file the save makes: unnamed, named or none
+        QTest::newRow("replaced file") << ImageSize << false << true << u"unnamed"_s;
+        QTest::newRow("replaced file, named temporary") << ImageSize << false << false << u"named"_s;
+        QTest::newRow("new name") << -1 << false << true << u"unnamed"_s;
+        QTest::newRow("new name, named temporary") << -1 << false << false << u"named"_s;
+        QTest::newRow("in place, 4096 bytes") << ImageSize << true << true << u"none"_s;
+        QTest::newRow("in place, 2000 bytes") << 2000 << true << true << u"none"_s;
+        QTest::newRow("in place, 8192 bytes") << 2 * ImageSize << true << true << u"none"_s;
     }
     void killAtEveryCallLeavesOneWholeImage()
     {
         QFETCH(int, oldSize);
         QFETCH(bool, hardLinked);
         QFETCH(bool, unnamedFiles);
+        QFETCH(QString, temporary);
         QTemporaryDir root;
         const QString folder = root.filePath(u"f"_s);
         const QString name = folder + u"/lauf.epr"_s;
@@ -1008,10 +1276,13 @@ private slots:
         const auto laterUmask = qScopeGuard([strictUmask] { ::umask(strictUmask); });
         restage();
         const QStringList saver = SaverArguments(name, image, unnamedFiles);
-        const QList<TracedCall> calls = TraceSave(saver, root.filePath(u"trace"_s));
-        if (calls.isEmpty())
+        const SaveTrace trace = TraceSave(saver, root.filePath(u"trace"_s));
+        if (!trace.traced)
             QSKIP("strace cannot trace a save here");
+        QVERIFY2(trace.saved, qPrintable(u"the traced save failed: "_s + trace.said));
+        const QList<TracedCall> &calls = trace.calls;
         QCOMPARE(ReadAll(name), ImageBytes());
+        QCOMPARE(NewFileMade(calls), temporary);
 
         const qsizetype modeGivenAt
             = FindLast(calls, [](const TracedCall &call) { return call.name == u"fchmod"_s; });
@@ -1079,9 +1350,11 @@ private slots:
         // Replaced: the new file whole on the disk, mode given, then named, then renamed,
         // then the folder flushed; the name looked at before the new file is made and
         // again before the rename and at the end.
-        QList<TracedCall> calls = trace("lauf.epr");
-        if (calls.isEmpty())
+        SaveTrace traced = trace("lauf.epr");
+        if (!traced.traced)
             QSKIP("strace cannot trace a save here");
+        QVERIFY2(traced.saved, qPrintable(traced.said));
+        QList<TracedCall> calls = traced.calls;
         const auto isUnnamed = [](const TracedCall &call) {
             return call.name == u"openat"_s && call.arguments.contains(u"O_TMPFILE"_s);
         };
@@ -1112,7 +1385,9 @@ private slots:
             qPrintable(Listing(calls)));
 
         // New: the new file whole on the disk, then linked to the name, then the folder flushed.
-        calls = trace("neu.epr");
+        traced = trace("neu.epr");
+        QVERIFY2(traced.saved, qPrintable(traced.said));
+        calls = traced.calls;
         made = Find(calls, isUnnamed);
         QVERIFY2(made >= 0, qPrintable(Listing(calls)));
         file = calls[made].result.toInt();
@@ -1131,7 +1406,9 @@ private slots:
 
         // In place: room reserved and the name looked at before the first write, the data
         // flushed after the last write and the truncate.
-        calls = trace("kurz.epr");
+        traced = trace("kurz.epr");
+        QVERIFY2(traced.saved, qPrintable(traced.said));
+        calls = traced.calls;
         const qsizetype target = Find(
             calls, [](const TracedCall &call) { return call.name == u"openat"_s && call.Names("kurz.epr"); });
         QVERIFY2(target >= 0, qPrintable(Listing(calls)));
