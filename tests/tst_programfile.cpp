@@ -117,8 +117,10 @@ private:
     timer_t timer {};
 };
 
+// Flushed first: ext4 hands freed blocks back only when its journal commits.
 qint64 FreeBytes(const QString &where)
 {
+    ::sync();
     struct statvfs info = {};
     if (where.isEmpty() || ::statvfs(QFile::encodeName(where).constData(), &info) != 0)
         return -1;
