@@ -1,3 +1,4 @@
+#include "ErrorBox.h"
 #include "FileFixture.h"
 #include "MenuFixture.h"
 #include "WindowFixture.h"
@@ -22,6 +23,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <stdexcept>
+
 namespace {
 
 // Types the name into the dialog's own field and presses Enter; an empty name cancels.
@@ -42,6 +45,10 @@ void AnswerFileDialog(const QString &dialogName, const QString &folder, const QS
 
 // The column of Qt's file model that holds a file's type.
 constexpr int TypeColumn = 2;
+
+
+// The title this test program gets from its file name, tst_filemenu.
+const QString Title = "Tst_filemenu";
 
 } // namespace
 
@@ -87,7 +94,7 @@ private slots:
         const QString path = PathOf("demo.EPR");
         QVERIFY(shown.seen);
         QCOMPARE(shown.text, path);
-        QCOMPARE(shown.caption, QCoreApplication::applicationName());
+        QCOMPARE(shown.caption, Title);
         QCOMPARE(shown.icon, QMessageBox::NoIcon);
         QCOMPARE(shown.buttons, QMessageBox::Ok);
         QCOMPARE(ReadAll(path), QByteArray(ImageSize, '\0'));
@@ -192,7 +199,7 @@ private slots:
         const QString missing = PathOf("fehlt.EPR");
         QVERIFY(error.seen);
         QCOMPARE(error.text, QString("Datei %1 kann nicht geöffnet werden.").arg(missing));
-        QCOMPARE(error.caption, QCoreApplication::applicationName());
+        QCOMPARE(error.caption, Title);
         QCOMPARE(error.icon, QMessageBox::Critical);
         QCOMPARE(error.buttons, QMessageBox::Ok);
         QCOMPARE(ImageBytes(), edited);
@@ -469,6 +476,32 @@ private slots:
         Trigger(qPrintable(item));
         QVERIFY(seen.seen);
         QCOMPARE(seen.text, text.arg(PathOf(name)));
+        QCOMPARE(seen.format, Qt::PlainText);
+    }
+
+    // A failed command's text ends in one full stop in the error box, whether it had one or not.
+    void errorBoxEndsInOneFullStop_data()
+    {
+        // Each row on one line, as a table reads.
+        // clang-format off
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("without a full stop") << "Nicht genügend Timer verfügbar" << "Nicht genügend Timer verfügbar.";
+        QTest::newRow("with a full stop") << "Datei lauf.EPR kann nicht geöffnet werden." << "Datei lauf.EPR kann nicht geöffnet werden.";
+        // clang-format on
+    }
+    void errorBoxEndsInOneFullStop()
+    {
+        QFETCH(QString, error);
+        QFETCH(QString, shown);
+        SeenBox seen;
+        AnswerBox("ErrorBox", &seen);
+        RunGuarded([&error] { throw std::runtime_error(error.toStdString()); });
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.text, shown);
+        QCOMPARE(seen.caption, Title);
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.buttons, QMessageBox::Ok);
         QCOMPARE(seen.format, Qt::PlainText);
     }
 
