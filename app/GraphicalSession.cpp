@@ -43,7 +43,8 @@ void HoldBack(QtMsgType type, const QMessageLogContext &context, const QString &
         return;
     }
     // The display was asked before: here the platform plugin itself is missing or fails.
-    Say(u"die Plattform „%1“ von Qt lässt sich nicht starten."_s.arg(Platform.isEmpty() ? u"xcb"_s : Platform));
+    Say(u"die Plattform „%1“ von Qt lässt sich nicht starten."_s.arg(
+        Platform.isEmpty() ? u"xcb"_s : Platform));
     std::_Exit(1);
 }
 

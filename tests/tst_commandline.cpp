@@ -107,10 +107,9 @@ private:
         program.start(LICHTORGEL_PROGRAM, arguments);
         QVERIFY(program.waitForStarted());
         const QDeadlineTimer deadline(30000);
-        if (exitCode < 0) {
-            while (!program.canReadLine() && program.waitForReadyRead(int(deadline.remainingTime()))) {
-            }
-        }
+        bool waiting = exitCode < 0;
+        while (waiting && !program.canReadLine())
+            waiting = program.waitForReadyRead(int(deadline.remainingTime()));
         const bool running = program.state() == QProcess::Running;
         const bool ended = exitCode < 0 ? !running : program.waitForFinished(int(deadline.remainingTime()));
         if (!ended) {

@@ -46,7 +46,6 @@ void AnswerFileDialog(const QString &dialogName, const QString &folder, const QS
 // The column of Qt's file model that holds a file's type.
 constexpr int TypeColumn = 2;
 
-
 // The title this test program gets from its file name, tst_filemenu.
 const QString Title = "Tst_filemenu";
 

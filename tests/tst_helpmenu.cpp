@@ -63,7 +63,6 @@ void ClickLinkThenEnter(bool *closedByEnter)
     });
 }
 
-
 // The title this test program gets from its file name, tst_helpmenu.
 const QString Title = "Tst_helpmenu";
 

@@ -261,8 +261,10 @@ private slots:
     {
         QFETCH(int, size);
         QFETCH(bool, lampsOnly);
-        const QImage icon
-            = window->windowIcon().pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage icon = window->windowIcon()
+                                .pixmap(QSize(size, size), 1.0)
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(icon.size(), QSize(size, size));
         QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
         const QList<QRgb> lamps {0xFF00B000u, 0xFF00FFFFu, 0xFF0000FFu, 0xFFFFFF00u, 0xFFFF0000u};

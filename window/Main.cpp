@@ -531,11 +531,12 @@ void TBlinkomat::TempoSliderChange()
 
 void TBlinkomat::ber1Click()
 {
-    ShowMessageBox({"AboutBox", QMessageBox::Information, u"Über %1"_s.arg(QCoreApplication::applicationName()),
-                       u"Zazezoderazavezuro-Zevirivud %1\n\n"
-                       "Editor für die Programme einer 5-Kanal-Lichtorgel mit EPROM.\n\n"
-                       "Von den Entwicklern von Zazezoderazavezuro-Zevirivud."_s.arg(
-                           QCoreApplication::applicationVersion())},
+    const QString text = u"Zazezoderazavezuro-Zevirivud %1\n\n"
+                         "Editor für die Programme einer 5-Kanal-Lichtorgel mit EPROM.\n\n"
+                         "Von den Entwicklern von Zazezoderazavezuro-Zevirivud."_s.arg(
+                             QCoreApplication::applicationVersion());
+    ShowMessageBox(
+        {"AboutBox", QMessageBox::Information, u"Über %1"_s.arg(QCoreApplication::applicationName()), text},
         [](QMessageBox &box) { box.setIconPixmap(QApplication::windowIcon().pixmap(32, 32)); });
 }
 
