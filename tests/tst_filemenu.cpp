@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -444,6 +445,55 @@ private slots:
         QCOMPARE(files, QStringList {written});
         QCOMPARE(ProgramFileName, PathOf(written));
         QCOMPARE(ReadAll(PathOf(written)), ImageBytes());
+    }
+
+    // Enter in the replace question keeps the file: "Nein" is its default.
+    void replaceQuestionKeepsTheFileOnEnter()
+    {
+        const QByteArray old(ImageSize, '\x7F');
+        WriteBytes(PathOf("lauf.EPR"), old);
+        SeenBox question;
+        OnModal("ReplaceBox", [&question](QWidget *widget) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            question = Seen(box);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        SaveAs("lauf.EPR");
+        QVERIFY(question.seen);
+        QCOMPARE(question.caption, Title);
+        QCOMPARE(question.icon, QMessageBox::Question);
+        QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(ReadAll(PathOf("lauf.EPR")), old);
+        QVERIFY(ProgramFileName.isEmpty());
+    }
+
+    // The name box stands in the middle of the screen, the replace question in the middle
+    // of the window it asks for.
+    void boxesAreCentred_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("name box, on the screen") << "FileNameBox";
+        QTest::newRow("replace question, on the window") << "ReplaceBox";
+    }
+    void boxesAreCentred()
+    {
+        QFETCH(QString, box);
+        const bool onWindow = box == "ReplaceBox";
+        if (onWindow)
+            WriteBytes(PathOf("lauf.EPR"), QByteArray(ImageSize, '\0'));
+        window->move(200, 100); // room on every side, so no box is pushed back onto the screen
+        QPoint centre;
+        OnModal(box, [&centre, onWindow](QWidget *widget) {
+            centre = widget->frameGeometry().center();
+            auto *shown = qobject_cast<QMessageBox *>(widget);
+            QTest::mouseClick(shown->button(onWindow ? QMessageBox::No : QMessageBox::Ok), Qt::LeftButton);
+        });
+        SaveAs("lauf.EPR");
+        const QPoint middle
+            = onWindow ? window->frameGeometry().center() : window->screen()->availableGeometry().center();
+        QVERIFY2((centre - middle).manhattanLength() <= 2,
+            qPrintable(
+                QString("%1,%2 for %3,%4").arg(centre.x()).arg(centre.y()).arg(middle.x()).arg(middle.y())));
     }
 
     // A name that looks like markup is shown with its tags, not as bold or italic text.
