@@ -5,17 +5,27 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 SOURCES = $(shell git ls-files '*.cpp')
 FORMATTED = $(shell git ls-files '*.cpp' '*.h')
+# The one place that names the LLVM version of the fuzzers' compiler and the linters;
+# scripts/install-deps installs that version.
+export LLVM_VERSION = 14
 
-.PHONY: all deps deps-checks configure build run test bench release install package \
+.PHONY: all deps deps-release deps-test deps-checks configure build run test bench release install package \
         sanitize fuzz format lint check-install check-package checks clean
 
 all: build
 
+# What building and running needs; the test, release and check targets add their own.
 deps:
 	@scripts/install-deps
 
+deps-release:
+	@scripts/install-deps release
+
+deps-test:
+	@scripts/install-deps test
+
 deps-checks:
-	@scripts/install-deps checks
+	@scripts/install-deps release test checks
 
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
@@ -28,10 +38,10 @@ run: configure
 	@cmake --build $(BUILD) --target lichtorgel
 	@$(BUILD)/lichtorgel
 
-test: build
+test: deps-test build
 	@ctest --test-dir $(BUILD) --output-on-failure
 
-bench: configure
+bench: deps-test configure
 	@cmake --build $(BUILD) --target bench
 
 # The program alone, as it is installed and packaged: a release build in a folder of its
@@ -39,7 +49,7 @@ bench: configure
 # Debian's own packages are (fortified functions, the stack protector, relocations made
 # read-only and bound at start; the compiler makes a PIE by itself).
 HARDENED = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
-release: deps
+release: deps-release
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
 	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
 	  -DCMAKE_CXX_FLAGS="$$($(HARDENED) CPPFLAGS) $$($(HARDENED) CXXFLAGS)" \
@@ -65,7 +75,7 @@ sanitize: deps-checks
 
 # Each fuzz target for FUZZ_SECONDS, starting from the corpus it has found so far.
 fuzz: deps-checks
-	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DLICHTORGEL_FUZZ=ON >/dev/null
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-$(LLVM_VERSION) -DLICHTORGEL_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz
 	@for target in fuzz_cellnumber fuzz_programfile; do \
 	  mkdir -p fuzz-corpus/$$target; \
@@ -78,13 +88,13 @@ fuzz: deps-checks
 
 # Every C++ file as .clang-format has it.
 format: deps-checks
-	@clang-format -i $(FORMATTED)
+	@clang-format-$(LLVM_VERSION) -i $(FORMATTED)
 
 lint: deps-checks build
-	@clang-format --dry-run --Werror $(FORMATTED) 2>$(BUILD)/clang-format.log \
+	@clang-format-$(LLVM_VERSION) --dry-run --Werror $(FORMATTED) 2>$(BUILD)/clang-format.log \
 	  || { grep -E 'error:' $(BUILD)/clang-format.log | head -n 20; echo "clang-format: run make format"; exit 1; }
 	@echo "clang-format: clean"
-	@run-clang-tidy-14 -quiet -p $(BUILD) -j 2 $(addprefix $(CURDIR)/,$(SOURCES)) >$(BUILD)/clang-tidy.log 2>&1 \
+	@run-clang-tidy-$(LLVM_VERSION) -quiet -p $(BUILD) -j 2 $(addprefix $(CURDIR)/,$(SOURCES)) >$(BUILD)/clang-tidy.log 2>&1 \
 	  || { grep -E 'warning:|error:' $(BUILD)/clang-tidy.log; exit 1; }
 	@echo "clang-tidy: clean"
 	@cppcheck --quiet --enable=warning,style,performance,portability --std=c++20 --language=c++ --library=qt \

@@ -101,6 +101,28 @@ QString Problem(const QStringList &arguments, const QCommandLineParser &parser)
     return u"fehlerhafter Aufruf"_s;
 }
 
+// The value Qt takes for one of its own options, read as Qt reads them: "-name value" or
+// "--name value", anywhere on the line, the last one counting.
+QString QtOptionValue(const QStringList &arguments, QStringView name)
+{
+    QString value;
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        QStringView word = arguments[i];
+        if (word.startsWith(u"--"))
+            word = word.mid(1);
+        if (word.size() == name.size() + 1 && word.startsWith(u'-') && word.mid(1) == name)
+            value = arguments[++i];
+    }
+    return value;
+}
+
+StartupRequest EndWith(int exitCode)
+{
+    StartupRequest request;
+    request.exitCode = exitCode;
+    return request;
+}
+
 } // namespace
 
 StartupRequest ReadCommandLine(const QStringList &arguments)
@@ -121,16 +143,16 @@ StartupRequest ReadCommandLine(const QStringList &arguments)
             ? u"bei „%1“ steht der Wert getrennt dahinter: %1 WERT"_s.arg(joined)
             : Problem(arguments, parser);
         Print(stderr, u"%1: %2\n\n%3"_s.arg(program, problem, Usage(program)));
-        return {2, {}};
+        return EndWith(2);
     }
     if (parser.isSet(help)) {
         Print(stdout, Usage(program));
-        return {0, {}};
+        return EndWith(0);
     }
     if (parser.isSet(version)) {
         Print(stdout,
             u"%1 (Zazezoderazavezuro-Zevirivud) %2\n"_s.arg(program, QStringLiteral(LICHTORGEL_VERSION)));
-        return {0, {}};
+        return EndWith(0);
     }
     QStringList files = parser.positionalArguments();
     files.removeAll(QString()); // an empty word names no file
@@ -138,5 +160,6 @@ StartupRequest ReadCommandLine(const QStringList &arguments)
     if (files.size() > 1)
         Print(stderr,
             u"%1: nur die erste Datei wird geladen, nicht: %2\n"_s.arg(program, files.mid(1).join(u", "_s)));
-    return {std::nullopt, files.value(0)};
+    return {std::nullopt, files.value(0), QtOptionValue(arguments, u"platform"),
+        QtOptionValue(arguments, u"display")};
 }

@@ -11,6 +11,9 @@ struct StartupRequest
 {
     std::optional<int> exitCode;
     QString file;
+    // The values Qt takes for its options -platform and -display, empty when not given.
+    QString platform;
+    QString display;
 };
 
 // Reads the arguments in German, and says on standard output or standard error what

@@ -3,7 +3,8 @@
 #include <QList>
 #include <QString>
 
-#include <algorithm>
+#include <xcb/xcb.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -13,7 +14,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QString Program;
-QString Unreachable; // the line that says which display did not answer
 QString Platform; // the platform chosen, empty for Qt's default
 QtMessageHandler PassedOn = nullptr;
 struct HeldMessage
@@ -30,14 +30,10 @@ void Say(const QString &line)
     std::fflush(stderr);
 }
 
-// Whether the X11 plugin failed to reach its display, as opposed to a platform plugin
-// that could not be found or loaded at all.
-bool DisplayRefused()
+// The platform chosen by -platform before QT_QPA_PLATFORM, as Qt has it; empty for none.
+QString ChosenPlatform(const StartupRequest &request)
 {
-    return std::any_of(Held.cbegin(), Held.cend(), [](const HeldMessage &message) {
-        return message.category == u"qt.qpa.xcb"_s
-            && message.text.contains(u"could not connect to display"_s);
-    });
+    return request.platform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : request.platform;
 }
 
 void HoldBack(QtMsgType type, const QMessageLogContext &context, const QString &text)
@@ -46,13 +42,9 @@ void HoldBack(QtMsgType type, const QMessageLogContext &context, const QString &
         Held.append({type, QString::fromUtf8(context.category), text});
         return;
     }
-    if (DisplayRefused()) {
-        Say(Unreachable);
-    } else {
-        // No display was tried: the platform plugin itself is missing or cannot be loaded.
-        Say(u"die Plattform „%1“ von Qt lässt sich nicht starten."_s.arg(
-            Platform.isEmpty() ? u"xcb"_s : Platform));
-    }
+    // The display was asked before: here the platform plugin itself is missing or fails.
+    Say(u"die Plattform „%1“ von Qt lässt sich nicht starten."_s.arg(
+        Platform.isEmpty() ? u"xcb"_s : Platform));
     std::_Exit(1);
 }
 
@@ -68,21 +60,6 @@ void PassOnHeld()
     }
 }
 
-// The value Qt takes for one of its own options, read as Qt reads them: "-name value" or
-// "--name value", the last one counting.
-QString QtOptionValue(const QStringList &arguments, QStringView name)
-{
-    QString value;
-    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
-        QStringView word = arguments[i];
-        if (word.startsWith(u"--"))
-            word = word.mid(1);
-        if (word.size() == name.size() + 1 && word.startsWith(u'-') && word.mid(1) == name)
-            value = arguments[++i];
-    }
-    return value;
-}
-
 struct NamedDisplay
 {
     QString name;
@@ -91,10 +68,10 @@ struct NamedDisplay
 
 // The display Qt's platform plugin connects to: -display before DISPLAY, as the X11
 // plugin has it, and WAYLAND_DISPLAY when neither names one.
-NamedDisplay DisplayToTry(const QStringList &arguments)
+NamedDisplay DisplayToTry(const StartupRequest &request)
 {
-    if (const QString option = QtOptionValue(arguments, u"display"); !option.isEmpty())
-        return {option, u"-display"_s};
+    if (!request.display.isEmpty())
+        return {request.display, u"-display"_s};
     if (const QString display = qEnvironmentVariable("DISPLAY"); !display.isEmpty())
         return {display, u"DISPLAY"_s};
     return {qEnvironmentVariable("WAYLAND_DISPLAY"), u"WAYLAND_DISPLAY"_s};
@@ -105,34 +82,51 @@ QString NoDisplayLine()
     return u"braucht eine grafische Arbeitsfläche, doch DISPLAY und WAYLAND_DISPLAY sind leer."_s;
 }
 
-QString UnreachableLine(const NamedDisplay &display)
+// Whether Qt will take X11: chosen by name (with or without the plugin's own options
+// after ":"), or as Qt's default outside a Wayland session, where Qt may choose Wayland.
+bool UsesX11(const QString &chosen)
 {
-    if (display.name.isEmpty())
-        return NoDisplayLine(); // a platform was chosen that needs a display after all
-    return u"braucht eine grafische Arbeitsfläche, doch die Anzeige „%1“ (%2) ist nicht erreichbar."_s.arg(
-        display.name, display.namedBy);
+    if (!chosen.isEmpty())
+        return chosen.section(u':', 0, 0) == u"xcb"_s;
+    return qEnvironmentVariable("XDG_SESSION_TYPE") != u"wayland"_s;
+}
+
+// Asks the X server as Qt's X11 plugin will: a connection to the display named, or to
+// DISPLAY's when none is.
+bool X11DisplayAnswers(const QString &name)
+{
+    const QByteArray display = name.toLocal8Bit();
+    xcb_connection_t *connection = xcb_connect(name.isEmpty() ? nullptr : display.constData(), nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
 }
 
 } // namespace
 
-bool GraphicalSessionNamed(const QString &program, const QStringList &arguments)
+bool GraphicalSessionReachable(const QString &program, const StartupRequest &request)
 {
-    const bool platformChosen
-        = qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !QtOptionValue(arguments, u"platform").isEmpty();
-    if (platformChosen || !DisplayToTry(arguments).name.isEmpty())
-        return true;
     Program = program;
-    Say(NoDisplayLine());
+    const QString chosen = ChosenPlatform(request);
+    const NamedDisplay display = DisplayToTry(request);
+    if (chosen.isEmpty() && display.name.isEmpty()) {
+        Say(NoDisplayLine());
+        return false;
+    }
+    if (!UsesX11(chosen) || X11DisplayAnswers(request.display))
+        return true;
+    if (display.name.isEmpty()) // X11 was chosen, and it needs a display after all
+        Say(NoDisplayLine());
+    else
+        Say(u"braucht eine grafische Arbeitsfläche, doch die Anzeige „%1“ (%2) ist nicht erreichbar."_s.arg(
+            display.name, display.namedBy));
     return false;
 }
 
-GraphicalSessionGuard::GraphicalSessionGuard(const QString &program, const QStringList &arguments)
+GraphicalSessionGuard::GraphicalSessionGuard(const QString &program, const StartupRequest &request)
 {
     Program = program;
-    Unreachable = UnreachableLine(DisplayToTry(arguments));
-    Platform = QtOptionValue(arguments, u"platform");
-    if (Platform.isEmpty())
-        Platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    Platform = ChosenPlatform(request);
     PassedOn = qInstallMessageHandler(HoldBack);
 }
 

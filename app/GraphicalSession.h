@@ -1,22 +1,24 @@
 #pragma once
 
+#include "CommandLine.h"
+
 #include <QString>
-#include <QStringList>
-#include <QtGlobal>
 
-// Whether a graphical desktop can be reached at all: when no display is named (by -display,
-// DISPLAY or WAYLAND_DISPLAY) and no platform was chosen (by -platform or QT_QPA_PLATFORM),
-// says so in one German line on standard error.
-bool GraphicalSessionNamed(const QString &program, const QStringList &arguments);
+// Whether the graphical desktop that Qt will use can be reached; when not, says so in one
+// German line on standard error. No display named (by -display, DISPLAY or WAYLAND_DISPLAY)
+// and no platform chosen (by -platform or QT_QPA_PLATFORM): nothing to reach. X11, Qt's
+// platform unless another is chosen or the session is Wayland's: the X server named is
+// asked itself, so the answer does not hang on how Qt words its messages.
+bool GraphicalSessionReachable(const QString &program, const StartupRequest &request);
 
-// While it lives, a display that is named but cannot be reached ends the program with
-// one German line that names it, and exit code 1, instead of Qt's advice to reinstall and
-// an abort; so does a platform plugin that cannot be loaded. What Qt's platform code says
-// on the way is held back, and passed on if all goes well.
+// While it lives, a platform plugin that cannot be started ends the program with one
+// German line that names it, and exit code 1, instead of Qt's advice to reinstall and an
+// abort. What Qt's platform code says on the way is held back, and passed on if all goes
+// well.
 class GraphicalSessionGuard
 {
 public:
-    GraphicalSessionGuard(const QString &program, const QStringList &arguments);
+    GraphicalSessionGuard(const QString &program, const StartupRequest &request);
     ~GraphicalSessionGuard();
     GraphicalSessionGuard(const GraphicalSessionGuard &) = delete;
     GraphicalSessionGuard &operator=(const GraphicalSessionGuard &) = delete;

@@ -18,12 +18,12 @@ int main(int argc, char *argv[])
     if (request.exitCode)
         return *request.exitCode;
     const QString program = QFileInfo(arguments.first()).fileName();
-    if (!GraphicalSessionNamed(program, arguments))
+    if (!GraphicalSessionReachable(program, request))
         return 1;
 
     std::optional<QApplication> application;
     {
-        const GraphicalSessionGuard guard(program, arguments);
+        const GraphicalSessionGuard guard(program, request);
         application.emplace(argc, argv);
     }
     PrepareApplication(*application);

@@ -1,16 +1,20 @@
 // Loads and saves any file content under any kind of name, and checks that a load
 // takes exactly the file's first bytes, a save leaves exactly the image in the file
 // behind the name, a refused name changes neither the image nor what lies behind it,
-// and a file moved away during the save keeps its old content.
+// and a file moved away during the save keeps its old content. The input chooses all
+// of it: the kind of name, the file's name, its content and size, and the image saved.
 
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -97,11 +101,11 @@ struct Name
 };
 
 // Builds the name's kind afresh, with the content where there is a file.
-Name Prepare(const QTemporaryDir &folder, Kind kind, const QByteArray &content)
+Name Prepare(const QTemporaryDir &folder, Kind kind, const QString &fileName, const QByteArray &content)
 {
     QDir(folder.path()).removeRecursively();
     QDir().mkpath(folder.filePath(QStringLiteral("sub")));
-    const QString path = folder.filePath(QStringLiteral("fuzz.epr"));
+    const QString path = folder.filePath(fileName);
     const QString real = folder.filePath(QStringLiteral("real.epr"));
     switch (kind) {
     case Kind::File:
@@ -125,13 +129,13 @@ Name Prepare(const QTemporaryDir &folder, Kind kind, const QByteArray &content)
         Link(QStringLiteral("real.epr"), folder.filePath(QStringLiteral("mid.epr")));
         return {path, real};
     case Kind::ThroughLinkedFolder:
-        Write(folder.filePath(QStringLiteral("sub/fuzz.epr")), content);
+        Write(folder.filePath(QStringLiteral("sub/") + fileName), content);
         Link(QStringLiteral("sub"), folder.filePath(QStringLiteral("ordner")));
-        return {folder.filePath(QStringLiteral("ordner/fuzz.epr")),
-            folder.filePath(QStringLiteral("sub/fuzz.epr"))};
+        return {folder.filePath(QStringLiteral("ordner/") + fileName),
+            folder.filePath(QStringLiteral("sub/") + fileName)};
     case Kind::UpAndDown:
         Write(path, content);
-        return {folder.filePath(QStringLiteral("sub/../fuzz.epr")), path};
+        return {folder.filePath(QStringLiteral("sub/../") + fileName), path};
     case Kind::Missing:
         return {path, path};
     case Kind::DanglingLink:
@@ -184,10 +188,11 @@ void CheckLoad(const Name &name, Kind kind, const QByteArray &content)
         std::abort(); // the tail past a short file was touched
 }
 
-void CheckSave(const Name &name, Kind kind, const QByteArray &content, const QTemporaryDir &folder)
+void CheckSave(const Name &name, Kind kind, const QString &fileName, const QByteArray &content,
+    const QTemporaryDir &folder)
 {
     const bool moved = kind == Kind::MovedDuringSave || kind == Kind::HardLinkedMovedDuringSave;
-    const QString chosenFile = folder.filePath(QStringLiteral("fuzz.epr"));
+    const QString chosenFile = folder.filePath(fileName);
     if (moved)
         MoveAwayNow = chosenFile;
     const bool writable = !name.behind.isEmpty();
@@ -207,18 +212,57 @@ void CheckSave(const Name &name, Kind kind, const QByteArray &content, const QTe
         std::abort(); // a temporary file was left behind
 }
 
+// The names the cases make beside the chosen one.
+const QStringList HelperNames {
+    QStringLiteral("sub"), QStringLiteral("real.epr"), QStringLiteral("mid.epr"), QStringLiteral("ordner")};
+
+// A file name made of the bytes, each standing for one character of names that users
+// type or that trip code up: letters, digits, blanks, dots, dashes, umlauts, a backslash,
+// a line feed, quotes and signs that shells and markup read. Never ".", "..", a name of the cases' own, nor
+// one of the save's temporary files.
+QString FileName(QByteArrayView bytes)
+{
+    static const QString alphabet = QStringLiteral("aZ09 .-_äöüÄß\\\n%<$~#'EPRepr");
+    QString name;
+    for (char byte : bytes)
+        name += alphabet[static_cast<std::uint8_t>(byte) % alphabet.size()];
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")
+        || HelperNames.contains(name) || name.startsWith(QStringLiteral(".lichtorgel-")))
+        name += QStringLiteral("_x");
+    return name;
+}
+
+// The image the save writes: the bytes over and over, or the image as loaded when there
+// are none.
+void SetImage(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    for (int i = 0; i < ImageSize; ++i)
+        EpromImage[i] = static_cast<Pattern>(bytes[i % bytes.size()]);
+}
+
 } // namespace
 
-// The first byte picks the kind of name, the rest is the file's content.
+// The input, in this order: one byte for the kind of name; one byte for the length of
+// the file's name (up to 31) and as many for the name; one byte for the share of the
+// rest that is the file's content; the content; and what the save writes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
 {
     static QTemporaryDir folder;
-    if (size == 0)
+    const QByteArrayView input(data, static_cast<qsizetype>(size));
+    if (input.size() < 3)
         return 0;
     const auto kind = static_cast<Kind>(data[0] % static_cast<std::uint8_t>(Kind::Count));
-    const QByteArray content(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
-    const Name name = Prepare(folder, kind, content);
+    const qsizetype nameLength = std::min<qsizetype>(data[1] % 32, input.size() - 3);
+    const QString fileName = FileName(input.sliced(2, nameLength));
+    const std::uint8_t share = data[2 + nameLength];
+    const QByteArrayView rest = input.sliced(3 + nameLength);
+    const qsizetype contentSize = rest.size() * share / 255;
+    const QByteArray content = rest.first(contentSize).toByteArray();
+    const Name name = Prepare(folder, kind, fileName, content);
     CheckLoad(name, kind, content);
-    CheckSave(name, kind, content, folder);
+    SetImage(rest.sliced(contentSize));
+    CheckSave(name, kind, fileName, content, folder);
     return 0;
 }

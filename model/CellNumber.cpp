@@ -22,7 +22,7 @@ qsizetype HexPrefixLength(QStringView text)
     return 0;
 }
 
-// Up to 32 significant bits, taken as two's complement like the organ's 32-bit counter.
+// Up to 32 significant bits, taken as two's complement as the conversion's 32-bit integer holds them.
 std::optional<std::int32_t> ParseHex(QStringView digits)
 {
     if (digits.isEmpty())

@@ -1,6 +1,7 @@
 // The real program started with arguments: what it prints, where, and how it ends,
 // with a display of the offscreen kind and with none at all.
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
@@ -52,18 +53,65 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, stream);
         QFETCH(QString, firstLine);
+        Expect(Environment(display), arguments, exitCode, stream, firstLine);
+    }
+
+    // The German line comes from asking the display, not from reading what Qt says: it
+    // stays when Qt says nothing on the way.
+    void unreachableDisplayIsToldWhateverQtSays_data()
+    {
+        // Each row on one line, as a table reads.
+        // clang-format off
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("firstLine");
+        const QString unreachable = "lichtorgel: braucht eine grafische Arbeitsfläche, doch die Anzeige „:1999“ (DISPLAY) ist nicht erreichbar.";
+        QTest::newRow("Qt's X11 messages off") << "QT_LOGGING_RULES" << "qt.qpa.*=false" << unreachable;
+        QTest::newRow("all of Qt's messages off") << "QT_LOGGING_RULES" << "*=false" << unreachable;
+        QTest::newRow("X11 chosen by name") << "QT_QPA_PLATFORM" << "xcb" << unreachable;
+        QTest::newRow("X11 chosen, with an option of its own") << "QT_QPA_PLATFORM" << "xcb:nograb" << unreachable;
+        // clang-format on
+    }
+    void unreachableDisplayIsToldWhateverQtSays()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        QFETCH(QString, firstLine);
+        QProcessEnvironment environment = Environment(":1999");
+        environment.insert(variable, value);
+        Expect(environment, {}, 1, "err", firstLine);
+    }
+
+private:
+    // The test's environment without a display, and then with the one the row names.
+    static QProcessEnvironment Environment(const QString &display)
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
             environment.remove(name);
         if (display == "offscreen")
             environment.insert("QT_QPA_PLATFORM", "offscreen");
         else if (display != "none")
             environment.insert("DISPLAY", display);
+        return environment;
+    }
+
+    // Starts the program and checks its first line on stream and how it ends; exitCode -1:
+    // it is still running once that line is out.
+    static void Expect(const QProcessEnvironment &environment, const QStringList &arguments, int exitCode,
+        const QString &stream, const QString &firstLine)
+    {
         QProcess program;
         program.setProcessEnvironment(environment);
+        program.setReadChannel(stream == "out" ? QProcess::StandardOutput : QProcess::StandardError);
         program.start(LICHTORGEL_PROGRAM, arguments);
         QVERIFY(program.waitForStarted());
-        const bool ended = program.waitForFinished(exitCode < 0 ? 3000 : 30000);
+        const QDeadlineTimer deadline(30000);
+        bool waiting = exitCode < 0;
+        while (waiting && !program.canReadLine())
+            waiting = program.waitForReadyRead(int(deadline.remainingTime()));
+        const bool running = program.state() == QProcess::Running;
+        const bool ended = exitCode < 0 ? !running : program.waitForFinished(int(deadline.remainingTime()));
         if (!ended) {
             program.kill();
             program.waitForFinished();
@@ -73,7 +121,7 @@ private slots:
         const QString &said = stream == "out" ? out : err;
         QCOMPARE(said.section('\n', 0, 0), firstLine);
         if (exitCode < 0) {
-            QVERIFY2(!ended, qPrintable(err));
+            QVERIFY2(running, qPrintable(err));
             return;
         }
         QVERIFY(ended);

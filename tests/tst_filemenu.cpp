@@ -1,3 +1,4 @@
+#include "ErrorBox.h"
 #include "FileFixture.h"
 #include "MenuFixture.h"
 #include "WindowFixture.h"
@@ -17,10 +18,13 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <stdexcept>
 
 namespace {
 
@@ -42,6 +46,9 @@ void AnswerFileDialog(const QString &dialogName, const QString &folder, const QS
 
 // The column of Qt's file model that holds a file's type.
 constexpr int TypeColumn = 2;
+
+// The title this test program gets from its file name, tst_filemenu.
+const QString Title = "Tst_filemenu";
 
 } // namespace
 
@@ -87,7 +94,7 @@ private slots:
         const QString path = PathOf("demo.EPR");
         QVERIFY(shown.seen);
         QCOMPARE(shown.text, path);
-        QCOMPARE(shown.caption, QCoreApplication::applicationName());
+        QCOMPARE(shown.caption, Title);
         QCOMPARE(shown.icon, QMessageBox::NoIcon);
         QCOMPARE(shown.buttons, QMessageBox::Ok);
         QCOMPARE(ReadAll(path), QByteArray(ImageSize, '\0'));
@@ -192,7 +199,7 @@ private slots:
         const QString missing = PathOf("fehlt.EPR");
         QVERIFY(error.seen);
         QCOMPARE(error.text, QString("Datei %1 kann nicht geöffnet werden.").arg(missing));
-        QCOMPARE(error.caption, QCoreApplication::applicationName());
+        QCOMPARE(error.caption, Title);
         QCOMPARE(error.icon, QMessageBox::Critical);
         QCOMPARE(error.buttons, QMessageBox::Ok);
         QCOMPARE(ImageBytes(), edited);
@@ -440,6 +447,55 @@ private slots:
         QCOMPARE(ReadAll(PathOf(written)), ImageBytes());
     }
 
+    // Enter in the replace question keeps the file: "Nein" is its default.
+    void replaceQuestionKeepsTheFileOnEnter()
+    {
+        const QByteArray old(ImageSize, '\x7F');
+        WriteBytes(PathOf("lauf.EPR"), old);
+        SeenBox question;
+        OnModal("ReplaceBox", [&question](QWidget *widget) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            question = Seen(box);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        SaveAs("lauf.EPR");
+        QVERIFY(question.seen);
+        QCOMPARE(question.caption, Title);
+        QCOMPARE(question.icon, QMessageBox::Question);
+        QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(ReadAll(PathOf("lauf.EPR")), old);
+        QVERIFY(ProgramFileName.isEmpty());
+    }
+
+    // The name box stands in the middle of the screen, the replace question in the middle
+    // of the window it asks for.
+    void boxesAreCentred_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("name box, on the screen") << "FileNameBox";
+        QTest::newRow("replace question, on the window") << "ReplaceBox";
+    }
+    void boxesAreCentred()
+    {
+        QFETCH(QString, box);
+        const bool onWindow = box == "ReplaceBox";
+        if (onWindow)
+            WriteBytes(PathOf("lauf.EPR"), QByteArray(ImageSize, '\0'));
+        window->move(200, 100); // room on every side, so no box is pushed back onto the screen
+        QPoint centre;
+        OnModal(box, [&centre, onWindow](QWidget *widget) {
+            centre = widget->frameGeometry().center();
+            auto *shown = qobject_cast<QMessageBox *>(widget);
+            QTest::mouseClick(shown->button(onWindow ? QMessageBox::No : QMessageBox::Ok), Qt::LeftButton);
+        });
+        SaveAs("lauf.EPR");
+        const QPoint middle
+            = onWindow ? window->frameGeometry().center() : window->screen()->availableGeometry().center();
+        QVERIFY2((centre - middle).manhattanLength() <= 2,
+            qPrintable(
+                QString("%1,%2 for %3,%4").arg(centre.x()).arg(centre.y()).arg(middle.x()).arg(middle.y())));
+    }
+
     // A name that looks like markup is shown with its tags, not as bold or italic text.
     void boxesShowFileNamesAsTheyAre_data()
     {
@@ -469,6 +525,32 @@ private slots:
         Trigger(qPrintable(item));
         QVERIFY(seen.seen);
         QCOMPARE(seen.text, text.arg(PathOf(name)));
+        QCOMPARE(seen.format, Qt::PlainText);
+    }
+
+    // A failed command's text ends in one full stop in the error box, whether it had one or not.
+    void errorBoxEndsInOneFullStop_data()
+    {
+        // Each row on one line, as a table reads.
+        // clang-format off
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("without a full stop") << "Nicht genügend Timer verfügbar" << "Nicht genügend Timer verfügbar.";
+        QTest::newRow("with a full stop") << "Datei lauf.EPR kann nicht geöffnet werden." << "Datei lauf.EPR kann nicht geöffnet werden.";
+        // clang-format on
+    }
+    void errorBoxEndsInOneFullStop()
+    {
+        QFETCH(QString, error);
+        QFETCH(QString, shown);
+        SeenBox seen;
+        AnswerBox("ErrorBox", &seen);
+        RunGuarded([&error] { throw std::runtime_error(error.toStdString()); });
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.text, shown);
+        QCOMPARE(seen.caption, Title);
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.buttons, QMessageBox::Ok);
         QCOMPARE(seen.format, Qt::PlainText);
     }
 

@@ -63,6 +63,9 @@ void ClickLinkThenEnter(bool *closedByEnter)
     });
 }
 
+// The title this test program gets from its file name, tst_helpmenu.
+const QString Title = "Tst_helpmenu";
+
 } // namespace
 
 class TestHelpMenu : public QObject
@@ -127,7 +130,7 @@ private slots:
         QTRY_COMPARE(errors, 1);
         QTest::qWait(100);
         QCOMPARE(errors, 1);
-        QCOMPARE(error.caption, QCoreApplication::applicationName());
+        QCOMPARE(error.caption, Title);
         QCOMPARE(error.icon, QMessageBox::Warning);
         QCOMPARE(error.buttons, QMessageBox::Ok);
         QCOMPARE(error.text,

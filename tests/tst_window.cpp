@@ -243,17 +243,51 @@ private slots:
         QCOMPARE(window->size(), QSize(400, 420));
     }
 
-    void taskBarShowsTheApplicationTitle()
-    {
-        QCOMPARE(window->windowIconText(), QCoreApplication::applicationName());
-    }
+    // The title this test program gets from its file name, tst_window.
+    void taskBarShowsTheApplicationTitle() { QCOMPARE(window->windowIconText(), QString("Tst_window")); }
 
-    // A title bar's small icon is the picture drawn for that size, not the large one shrunk.
-    void smallIconIsDrawnForItsSize()
+    // The window's icon at the sizes title bars and task bars take: the five lamp colours,
+    // each a patch of its own, green to red from left to right, on a transparent ground.
+    // At 16 pixels outlines leave no room: every pixel shown is a lamp's colour, as only a
+    // picture drawn for that size has it, not the large one shrunk.
+    void iconShowsFiveLampColours_data()
     {
-        const QImage small = window->windowIcon().pixmap(QSize(16, 16), 1.0).toImage();
-        QCOMPARE(small.convertToFormat(QImage::Format_ARGB32),
-            QImage(":/lichtorgel-16.xpm").convertToFormat(QImage::Format_ARGB32));
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("lampsOnly");
+        QTest::newRow("16 px") << 16 << true;
+        QTest::newRow("32 px") << 32 << false;
+    }
+    void iconShowsFiveLampColours()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, lampsOnly);
+        const QImage icon = window->windowIcon()
+                                .pixmap(QSize(size, size), 1.0)
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(icon.size(), QSize(size, size));
+        QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+        const QList<QRgb> lamps {0xFF00B000u, 0xFF00FFFFu, 0xFF0000FFu, 0xFFFFFF00u, 0xFFFF0000u};
+        int leftOfPrevious = -1;
+        for (QRgb lamp : lamps) {
+            int pixels = 0;
+            int left = size;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    if (icon.pixel(x, y) == lamp) {
+                        ++pixels;
+                        left = qMin(left, x);
+                    }
+            QVERIFY2(pixels >= size * size / 64, qPrintable(QColor(lamp).name() + " is missing"));
+            QVERIFY2(left > leftOfPrevious, qPrintable(QColor(lamp).name() + " is out of order"));
+            leftOfPrevious = left;
+        }
+        if (lampsOnly)
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const QRgb pixel = icon.pixel(x, y);
+                    QVERIFY2(qAlpha(pixel) == 0 || lamps.contains(pixel), qPrintable(QColor(pixel).name()));
+                }
     }
 
     // Each frame's lines, read from the screen, enclose the controls placed in it.

@@ -13,8 +13,8 @@ namespace {
 constexpr qreal TitleFontPoints = 10;
 constexpr int TitleBarItems = 4;
 
-} // namespace
-
+// Widens a box so that a window manager's title bar can show its whole caption beside
+// its buttons; Qt sizes a box by its text alone.
 void FitCaption(QMessageBox &box)
 {
     QFont titleFont = QApplication::font();
@@ -30,12 +30,24 @@ void FitCaption(QMessageBox &box)
         grid->columnCount());
 }
 
+} // namespace
+
+QMessageBox::StandardButton ShowMessageBox(
+    const TMessageBoxContent &content, const std::function<void(QMessageBox &)> &finish)
+{
+    QMessageBox box(content.icon, content.caption, content.text, content.buttons, content.parent);
+    box.setObjectName(QLatin1StringView(content.name));
+    box.setTextFormat(Qt::PlainText);
+    if (content.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(content.defaultButton);
+    if (finish)
+        finish(box);
+    FitCaption(box);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 void ShowErrorBox(const QString &text)
 {
     const QString message = text.endsWith(u'.') ? text : text + u'.';
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message, QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("ErrorBox"));
-    box.setTextFormat(Qt::PlainText); // the text carries file names, which may look like markup
-    FitCaption(box);
-    box.exec();
+    ShowMessageBox({"ErrorBox", QMessageBox::Critical, QCoreApplication::applicationName(), message});
 }

@@ -531,39 +531,34 @@ void TBlinkomat::TempoSliderChange()
 
 void TBlinkomat::ber1Click()
 {
-    QMessageBox box(QMessageBox::Information, u"Über %1"_s.arg(QCoreApplication::applicationName()),
-        u"Zazezoderazavezuro-Zevirivud %1\n\n"
-        "Editor für die Programme einer 5-Kanal-Lichtorgel mit EPROM.\n\n"
-        "Von den Entwicklern von Zazezoderazavezuro-Zevirivud."_s.arg(QCoreApplication::applicationVersion()),
-        QMessageBox::Ok);
-    box.setObjectName(u"AboutBox"_s);
-    FitCaption(box);
-    box.setIconPixmap(QApplication::windowIcon().pixmap(32, 32));
-    box.exec();
+    const QString text = u"Zazezoderazavezuro-Zevirivud %1\n\n"
+                         "Editor für die Programme einer 5-Kanal-Lichtorgel mit EPROM.\n\n"
+                         "Von den Entwicklern von Zazezoderazavezuro-Zevirivud."_s.arg(
+                             QCoreApplication::applicationVersion());
+    ShowMessageBox(
+        {"AboutBox", QMessageBox::Information, u"Über %1"_s.arg(QCoreApplication::applicationName()), text},
+        [](QMessageBox &box) { box.setIconPixmap(QApplication::windowIcon().pixmap(32, 32)); });
 }
 
 void TBlinkomat::Hilfe2Click()
 {
     // The address is a link that the desktop's browser opens.
     const QString guide = QUrl::fromLocalFile(UserGuidePath()).toString(QUrl::FullyEncoded);
-    QMessageBox box(QMessageBox::Information, u"Information"_s,
-        u"Eine WinHelp-Datei existiert zu diesem Programm<br>"
-        "nicht. Bitte auf die Popup-Hilfstexte achten!<br>"
-        "Weitere Hilfe zu dem Themenkomplex 5-Kanal-Lichtorgel unter:<br>"
-        "<a href=\"%1\">%2</a>"_s.arg(guide, guide.toHtmlEscaped()),
-        QMessageBox::Ok);
-    box.setObjectName(u"HelpBox"_s);
-    box.setTextFormat(Qt::RichText);
-    box.setTextInteractionFlags(Qt::TextBrowserInteraction);
-    auto *text = box.findChild<QLabel *>(u"qt_msgbox_label"_s);
-    text->setOpenExternalLinks(false); // opened here, so that a failure is told
-    connect(text, &QLabel::linkActivated, &box, [&box] {
-        OpenUserGuide(&box);
-        // The link would keep the focus and take Enter again; OK, the default, takes it.
-        box.button(QMessageBox::Ok)->setFocus();
+    const QString text = u"Eine WinHelp-Datei existiert zu diesem Programm<br>"
+                         "nicht. Bitte auf die Popup-Hilfstexte achten!<br>"
+                         "Weitere Hilfe zu dem Themenkomplex 5-Kanal-Lichtorgel unter:<br>"
+                         "<a href=\"%1\">%2</a>"_s.arg(guide, guide.toHtmlEscaped());
+    ShowMessageBox({"HelpBox", QMessageBox::Information, u"Information"_s, text}, [](QMessageBox &box) {
+        box.setTextFormat(Qt::RichText);
+        box.setTextInteractionFlags(Qt::TextBrowserInteraction);
+        auto *label = box.findChild<QLabel *>(u"qt_msgbox_label"_s);
+        label->setOpenExternalLinks(false); // opened here, so that a failure is told
+        QObject::connect(label, &QLabel::linkActivated, &box, [&box] {
+            OpenUserGuide(&box);
+            // The link would keep the focus and take Enter again; OK, the default, takes it.
+            box.button(QMessageBox::Ok)->setFocus();
+        });
     });
-    FitCaption(box);
-    box.exec();
 }
 
 void TBlinkomat::Beenden1Click()
@@ -603,14 +598,10 @@ QString WithProgramSuffix(const QString &name)
 
 bool ConfirmReplace(QWidget *parent, const QString &name)
 {
-    QMessageBox question(QMessageBox::Question, QCoreApplication::applicationName(),
-        u"Die Datei %1 existiert bereits.\nSoll sie ersetzt werden?"_s.arg(name),
-        QMessageBox::Yes | QMessageBox::No, parent);
-    question.setObjectName(u"ReplaceBox"_s);
-    question.setTextFormat(Qt::PlainText); // it names the file
-    question.setDefaultButton(QMessageBox::No);
-    FitCaption(question);
-    return question.exec() == QMessageBox::Yes;
+    return ShowMessageBox({"ReplaceBox", QMessageBox::Question, QCoreApplication::applicationName(),
+               u"Die Datei %1 existiert bereits.\nSoll sie ersetzt werden?"_s.arg(name),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No, parent})
+        == QMessageBox::Yes;
 }
 
 } // namespace
@@ -636,11 +627,7 @@ void TBlinkomat::Speichernals1Click(QObject *Sender)
             return;
         name = *chosen;
     }
-    QMessageBox shownName(QMessageBox::NoIcon, QCoreApplication::applicationName(), name, QMessageBox::Ok);
-    shownName.setObjectName(u"FileNameBox"_s);
-    shownName.setTextFormat(Qt::PlainText); // the name as it is, even one that looks like markup
-    FitCaption(shownName);
-    shownName.exec();
+    ShowMessageBox({"FileNameBox", QMessageBox::NoIcon, QCoreApplication::applicationName(), name});
     WriteProgramFile(name);
     // Only a file that was written becomes the one "Speichern" writes to.
     ProgramFileName = name;

@@ -20,8 +20,12 @@ class QScrollBar;
 class QTimer;
 class QToolButton;
 
-// The editor's one window. It keeps no state of its own: every control mirrors
-// the light program, and UpdateControls brings them all in line with it.
+// The editor's one window. It keeps no copy of the light program: every control mirrors
+// it, and UpdateControls brings them all in line with it. What it keeps is its own: when
+// the running test's steps are due (the timeline, so a step late by a few milliseconds
+// does not put off all that follow), each file dialog's last choice (a property of the
+// dialog, as a common dialog keeps its file name) and that the window has been on screen
+// once (a property of its native window, from when on its size is the user's).
 class TBlinkomat : public QMainWindow
 {
     Q_OBJECT

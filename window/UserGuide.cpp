@@ -7,11 +7,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+
+using namespace Qt::StringLiterals;
 
 QString UserGuidePath()
 {
@@ -31,14 +32,11 @@ namespace {
 
 void TellGuideNotOpened(QWidget *parent, const QString &path)
 {
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
-        QStringLiteral("Die Anleitung konnte nicht geöffnet werden.\nSie liegt in der Datei\n%1").arg(path),
-        QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("GuideErrorBox"));
-    box.setTextFormat(Qt::PlainText);
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse); // so the path can be copied
-    FitCaption(box);
-    box.exec();
+    ShowMessageBox({"GuideErrorBox", QMessageBox::Warning, QCoreApplication::applicationName(),
+                       u"Die Anleitung konnte nicht geöffnet werden.\nSie liegt in der Datei\n%1"_s.arg(path),
+                       QMessageBox::Ok, QMessageBox::NoButton, parent},
+        // so the path can be copied
+        [](QMessageBox &box) { box.setTextInteractionFlags(Qt::TextSelectableByMouse); });
 }
 
 // On X11 and Wayland Qt hands the address to xdg-open and counts it opened as soon as
