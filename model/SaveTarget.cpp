@@ -1,5 +1,7 @@
 #include "SaveTarget.h"
 
+#include "BusyWait.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,25 +13,41 @@ bool SameFile(const struct stat &one, const struct stat &other)
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
+enum class Opened {
+    Yes,
+    Changed, // the name no longer holds the file seen: look again
+    Refused,
+};
+
+// A refusal that another look at the name would only repeat.
+bool Refusal(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
+}
+
 // O_CREAT as a plain create-or-truncate has it, so that the kernel's protection of files in
 // shared folders (fs.protected_regular) applies; the name was seen to hold a file, so this
 // creates nothing unless the file vanished in between, and then an empty file of mode 0
-// that is ours, which is taken away again. Non-blocking, so that a FIFO put there
-// meanwhile cannot hang the editor.
-bool OpenListedFile(SaveTarget &target, const struct stat &listed)
+// that is ours, which is taken away again. Only a regular file is written: a device or
+// FIFO may take a vanished file's inode number.
+Opened OpenListedFile(SaveTarget &target, const struct stat &listed)
 {
-    constexpr int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    target.file = Descriptor(::openat(target.folder.get(), target.base.constData(), flags, 0));
-    if (!target.file.valid() || ::fstat(target.file.get(), &target.info) != 0)
-        return false;
+    constexpr int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    target.file = Descriptor(OpenBreakingLease(target.folder.get(), target.base.constData(), flags));
+    if (!target.file.valid())
+        return Refusal(errno) ? Opened::Refused : Opened::Changed;
+    if (::fstat(target.file.get(), &target.info) != 0 || !S_ISREG(target.info.st_mode)) {
+        target.file = Descriptor();
+        return Opened::Refused;
+    }
     if (SameFile(target.info, listed))
-        return true;
+        return Opened::Yes;
     const bool madeNow
         = target.info.st_size == 0 && (target.info.st_mode & 07777) == 0 && target.info.st_uid == ::geteuid();
     if (madeNow && FolderStillHolds(target, target.info))
         ::unlinkat(target.folder.get(), target.base.constData(), 0);
     target.file = Descriptor();
-    return false;
+    return Opened::Changed;
 }
 
 } // namespace
@@ -42,9 +60,10 @@ std::optional<SaveTarget> OpenSaveTarget(const QByteArray &name)
         if (!found || (found->entry.st_mode != 0 && !S_ISREG(found->entry.st_mode)))
             return std::nullopt;
         SaveTarget target {name, std::move(found->folder), found->base, Descriptor(), {}};
-        if (found->entry.st_mode == 0 || OpenListedFile(target, found->entry))
+        const Opened opened = found->entry.st_mode == 0 ? Opened::Yes : OpenListedFile(target, found->entry);
+        if (opened == Opened::Yes)
             return target;
-        if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)
+        if (opened == Opened::Refused)
             return std::nullopt;
     }
     return std::nullopt;

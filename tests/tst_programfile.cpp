@@ -14,11 +14,15 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstdarg>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
@@ -30,6 +34,7 @@ namespace {
 // the save's calls of them come here first and then go on to the kernel.
 MidSave CurrentMidSave;
 bool ListingFails = false;
+bool LinkCountCached = false;
 qint64 DiskRoom = -1; // -1: as much as the disk has
 
 void AtCall(const char *call)
@@ -45,12 +50,14 @@ public:
     {
         CurrentMidSave = scene.midSave;
         ListingFails = scene.listingFails;
+        LinkCountCached = scene.linkCountCached;
         DiskRoom = scene.diskRoom;
     }
     ~DuringSave()
     {
         CurrentMidSave = {};
         ListingFails = false;
+        LinkCountCached = false;
         DiskRoom = -1;
     }
     DuringSave(const DuringSave &) = delete;
@@ -121,6 +128,34 @@ extern "C" ssize_t flistxattr(int fd, char *list, size_t size) noexcept
         return -1;
     }
     return ::syscall(SYS_flistxattr, fd, list, size);
+}
+
+extern "C" int openat(int folder, const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    if (CurrentMidSave.act && CurrentMidSave.call.startsWith("openat "))
+        AtCall(("openat " + QByteArray(path)).constData());
+    return int(::syscall(SYS_openat, folder, path, flags, mode));
+}
+
+extern "C" int nanosleep(const timespec *duration, timespec *left)
+{
+    AtCall("nanosleep");
+    return int(::syscall(SYS_nanosleep, duration, left));
+}
+
+extern "C" int fstat(int fd, struct stat *info) noexcept
+{
+    const int result = int(::syscall(SYS_fstat, fd, info));
+    if (result == 0 && LinkCountCached && S_ISREG(info->st_mode))
+        info->st_nlink = 1;
+    return result;
 }
 
 namespace {
@@ -275,6 +310,52 @@ std::function<Scene(Stage &)> OnFullLoopDisk(const char *type, const QStringList
         scene.keepsFreeSpace = stage.Path("disk");
         return scene;
     };
+}
+
+// Another process holds a lease on the file, as a file server does for its clients, and
+// gives it up (by ending) when the kernel tells it that someone else opens the file. False
+// where no lease can be taken.
+bool HeldUnderLease(Stage &stage, const QString &name, int lease)
+{
+    const QByteArray path = QFile::encodeName(stage.Path(name));
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0)
+        return false;
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        const char held = fd >= 0 && ::fcntl(fd, F_SETLEASE, lease) == 0 ? 'y' : 'n';
+        (void)::write(ready[1], &held, 1);
+        ::alarm(60);
+        for (;;)
+            ::pause(); // SIGIO, the lease break, ends it
+    }
+    ::close(ready[1]);
+    char held = 'n';
+    const bool answered = holder > 0 && ::read(ready[0], &held, 1) == 1;
+    ::close(ready[0]);
+    if (holder > 0)
+        stage.OnCleanup([holder] {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        });
+    return answered && held == 'y';
+}
+
+// The lock another save of ours holds on the file while it writes in place.
+int LockedByAnotherSave(Stage &stage, const QString &name)
+{
+    const int fd = ::open(QFile::encodeName(stage.Path(name)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+        qWarning("cannot lock %s", qPrintable(name));
+    stage.OnCleanup([fd] { ::close(fd); });
+    return fd;
+}
+
+// Whether the file holds the new image now.
+bool HoldsNewImage(const Stage &stage, const char *name)
+{
+    return ReadAll(stage.Path(name)) == stage.newImage;
 }
 
 const std::vector<SaveSituation> &SaveSituations()
@@ -574,6 +655,84 @@ const std::vector<SaveSituation> &SaveSituations()
                 scene.listingFails = true;
                 return scene;
             }},
+        {"device with the file's inode number put at the name between the look and the open", Saver::Root,
+            true,
+            [](Stage &stage) {
+                Scene scene = OnLoopDisk("ext2", {}, ImageSize, false)(stage);
+                if (!scene.skip.isEmpty())
+                    return scene;
+                // The device of /dev/null, so that a save into it harms nothing.
+                scene.midSave = {"openat lauf.epr", Once([&stage] {
+                                     const QByteArray path = QFile::encodeName(stage.Path("disk/lauf.epr"));
+                                     ::unlink(path.constData());
+                                     ::mknod(path.constData(), S_IFCHR, makedev(1, 3));
+                                     ::chmod(path.constData(), 0644);
+                                 })};
+                scene.error = CreateError;
+                scene.expected = {{stage.Path("disk/lauf.epr"), {}, S_IFCHR | 0644, 0, 0, 1}};
+                return scene;
+            }},
+        {"new file replaced by another with its inode number just before the last look", Saver::Root, true,
+            [](Stage &stage) {
+                Scene scene = OnLoopDisk("ext2", {}, ImageSize, false)(stage);
+                if (!scene.skip.isEmpty())
+                    return scene;
+                // Another program's files take the inode numbers that are free.
+                scene.midSave = {"openat /", [&stage, done = false]() mutable {
+                                     if (done || !HoldsNewImage(stage, "disk/lauf.epr"))
+                                         return;
+                                     done = true;
+                                     stage.File("disk/anderes.epr", OtherProgramsImage());
+                                     QFile::remove(stage.Path("disk/lauf.epr"));
+                                     stage.File("disk/lauf.epr", OtherProgramsImage());
+                                 }};
+                return scene;
+            }},
+        {"file under a file server's read lease", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                if (!HeldUnderLease(stage, u"lauf.epr"_s, F_RDLCK))
+                    return Skipped("no lease can be taken here");
+                return Scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+            }},
+        {"hard-linked file whose link count the file system caches", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                stage.HardLink("zwilling.epr", "lauf.epr");
+                Scene scene {stage.Path("lauf.epr"), {},
+                    {stage.Rewritten("lauf.epr"), stage.Rewritten("zwilling.epr")}};
+                scene.linkCountCached = true;
+                return scene;
+            }},
+        {"hard-linked file that another save holds locked", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                stage.HardLink("zwilling.epr", "lauf.epr");
+                LockedByAnotherSave(stage, u"lauf.epr"_s);
+                return Scene {stage.Path("lauf.epr"), CreateError,
+                    {stage.Unchanged("lauf.epr"), stage.Unchanged("zwilling.epr")}};
+            }},
+        {"hard-linked file that another save unlocks while this one waits", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                stage.HardLink("zwilling.epr", "lauf.epr");
+                const int lock = LockedByAnotherSave(stage, u"lauf.epr"_s);
+                Scene scene {stage.Path("lauf.epr"), {},
+                    {stage.Rewritten("lauf.epr"), stage.Rewritten("zwilling.epr")}};
+                scene.midSave = {"nanosleep", Once([lock] { ::flock(lock, LOCK_UN); })};
+                return scene;
+            }},
+        {"file replaced between the look and the open, an earlier failure's errno standing", Saver::Self,
+            false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+                scene.midSave = {"openat lauf.epr", Once([&stage] {
+                                     ReplaceByOtherProgram(stage);
+                                     errno = EACCES;
+                                 })};
+                return scene;
+            }},
     };
     return situations;
 }
@@ -801,6 +960,20 @@ private slots:
         const QByteArray before = ImageBytes();
         QCOMPARE(ErrorOf(ReadProgramFile, path), QString("Datei %1 kann nicht gelesen werden").arg(path));
         QCOMPARE(ImageBytes(), before);
+    }
+
+    // A file server's write lease on the file is given up for a load, as for any program's open.
+    void loadWaitsForALeaseBreak()
+    {
+        QTemporaryDir root;
+        FillImageWithNoise(12);
+        Stage stage(root.path(), ImageBytes());
+        stage.File("lauf.epr", stage.newImage);
+        EpromImage.fill(0);
+        if (!HeldUnderLease(stage, u"lauf.epr"_s, F_WRLCK))
+            QSKIP("no lease can be taken here");
+        QCOMPARE(ErrorOf(ReadProgramFile, stage.Path("lauf.epr")), QString());
+        QCOMPARE(ImageBytes(), stage.newImage);
     }
 
     void writeRefusesWhatCannotBeCreated_data()
