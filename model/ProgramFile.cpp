@@ -133,12 +133,11 @@ enum class Outcome {
     Moved, // the name no longer holds the file opened: start over from the name
 };
 
-// Owner, group and mode of the old file, the mode given last; then read back, because
-// the kernel silently drops a set-gid bit that a saver outside the group gives, and a
-// file system may keep a flag or an inherited ACL that the old file does not have.
-bool MadeAlike(int fd, const struct stat &old, int oldFlags)
+// Owner, group and mode of the old file, the mode given last; then read back (into made),
+// because the kernel silently drops a set-gid bit that a saver outside the group gives, and
+// a file system may keep a flag or an inherited ACL that the old file does not have.
+bool MadeAlike(int fd, const struct stat &old, int oldFlags, struct stat &made)
 {
-    struct stat made = {};
     if (::fstat(fd, &made) != 0)
         return false;
     if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
@@ -161,9 +160,6 @@ Outcome ReplaceByRename(const SaveTarget &target, struct stat &written, Descript
     const Descriptor folder = OpenForFlush(target.folder.get());
     if (!folder.valid())
         return Outcome::NotPossible;
-    // Nothing goes into a folder before it is seen to hold the file.
-    if (!FolderStillHolds(target, target.info))
-        return Outcome::Moved;
     NewImageFile file(target.folder.get(), 0600);
     if (!file.valid())
         return Outcome::NotPossible;
@@ -172,12 +168,10 @@ Outcome ReplaceByRename(const SaveTarget &target, struct stat &written, Descript
         ::ioctl(file.get(), FS_IOC_SETFLAGS, &*flags);
     if (!WriteImageAt(file.get(), 0, ImageSize))
         return NoRoom(errno) ? Outcome::NotPossible : Outcome::Failed;
-    if (!MadeAlike(file.get(), target.info, *flags))
+    if (!MadeAlike(file.get(), target.info, *flags, written))
         return Outcome::NotPossible;
     if (::fsync(file.get()) != 0)
         return NoRoom(errno) ? Outcome::NotPossible : Outcome::Failed;
-    if (::fstat(file.get(), &written) != 0)
-        return Outcome::Failed;
     if (!NameHolds(target.name, target.info))
         return Outcome::Moved;
     if (!file.TakeNameOfFile(target.base))
@@ -296,23 +290,20 @@ void ReadProgramFile(const QString &name)
 void WriteProgramFile(const QString &name)
 {
     const QByteArray path = QFile::encodeName(name);
-    // Once more from the name when the file moved away during the save.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::optional<SaveTarget> target = OpenSaveTarget(path);
-        if (!target)
+    // Once more from the name when it changed between the look and the open, or the file
+    // moved away during the save: three tries in all.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SaveTarget target;
+        const Opened opened = OpenSaveTarget(path, target);
+        if (opened == Opened::Refused)
             Fail("Datei %1 kann nicht erstellt werden", name);
-        switch (Save(*target)) {
-        case Outcome::Done:
+        const Outcome outcome = opened == Opened::Yes ? Save(target) : Outcome::Moved;
+        if (outcome == Outcome::Done)
             return;
-        case Outcome::NotCreated:
+        if (outcome == Outcome::NotCreated)
             Fail("Datei %1 kann nicht erstellt werden", name);
-        case Outcome::Moved:
-            continue;
-        case Outcome::Failed:
-        case Outcome::NotPossible:
+        if (outcome != Outcome::Moved)
             break;
-        }
-        break;
     }
     Fail("Datei %1 kann nicht geschrieben werden", name);
 }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -13,11 +14,13 @@ bool SameFile(const struct stat &one, const struct stat &other)
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-enum class Opened {
-    Yes,
-    Changed, // the name no longer holds the file seen: look again
-    Refused,
-};
+// Whether the folder still lists the file under its name.
+bool FolderStillHolds(const SaveTarget &target, const struct stat &file)
+{
+    struct stat listed = {};
+    return ::fstatat(target.folder.get(), target.base.constData(), &listed, AT_SYMLINK_NOFOLLOW) == 0
+        && SameFile(listed, file);
+}
 
 // A refusal that another look at the name would only repeat.
 bool Refusal(int error)
@@ -52,28 +55,13 @@ Opened OpenListedFile(SaveTarget &target, const struct stat &listed)
 
 } // namespace
 
-std::optional<SaveTarget> OpenSaveTarget(const QByteArray &name)
+Opened OpenSaveTarget(const QByteArray &name, SaveTarget &target)
 {
-    // Twice at most: once more when the name changed between the look and the open.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::optional<FoundName> found = FindName(name);
-        if (!found || (found->entry.st_mode != 0 && !S_ISREG(found->entry.st_mode)))
-            return std::nullopt;
-        SaveTarget target {name, std::move(found->folder), found->base, Descriptor(), {}};
-        const Opened opened = found->entry.st_mode == 0 ? Opened::Yes : OpenListedFile(target, found->entry);
-        if (opened == Opened::Yes)
-            return target;
-        if (opened == Opened::Refused)
-            return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-bool FolderStillHolds(const SaveTarget &target, const struct stat &file)
-{
-    struct stat listed = {};
-    return ::fstatat(target.folder.get(), target.base.constData(), &listed, AT_SYMLINK_NOFOLLOW) == 0
-        && SameFile(listed, file);
+    std::optional<FoundName> found = FindName(name);
+    if (!found || (found->entry.st_mode != 0 && !S_ISREG(found->entry.st_mode)))
+        return Opened::Refused;
+    target = SaveTarget {name, std::move(found->folder), found->base, Descriptor(), {}};
+    return found->entry.st_mode == 0 ? Opened::Yes : OpenListedFile(target, found->entry);
 }
 
 bool NameHolds(const QByteArray &name, const struct stat &file)

@@ -1232,7 +1232,7 @@ private slots:
     }
 
     // The order of the save's calls that keeps its promises across a power cut, and the
-    // look at the name before anything is made or written.
+    // looks at the name before the new image takes it or is written into it.
     void saveFlushesInOrder()
     {
         QTemporaryDir root;
@@ -1250,8 +1250,7 @@ private slots:
         };
 
         // Replaced: the new file whole on the disk, mode given, then named, then renamed,
-        // then the folder flushed; the name looked at before the new file is made and
-        // again before the rename and at the end.
+        // then the folder flushed; the name looked at before the rename and at the end.
         QList<TracedCall> calls = trace("lauf.epr");
         if (calls.isEmpty())
             QSKIP("strace cannot trace a save here");
@@ -1263,13 +1262,11 @@ private slots:
         qsizetype made = Find(calls, isUnnamed);
         QVERIFY2(opened >= 0 && made > opened, qPrintable(Listing(calls)));
         int file = calls[made].result.toInt();
-        const qsizetype lookedAt = Find(calls, LookUp("lauf.epr"), opened);
         qsizetype written = FindLast(calls, CallOn("pwrite64", file));
         const qsizetype moded = FindLast(calls, CallOn("fchmod", file));
         qsizetype flushed = Find(calls, CallOn("fsync", file), std::max(written, moded));
         const qsizetype renamed
             = Find(calls, [](const TracedCall &call) { return call.name == u"renameat"_s; });
-        QVERIFY2(lookedAt > opened && lookedAt < made, qPrintable(Listing(calls)));
         QVERIFY2(written > made && moded > written && flushed > moded, qPrintable(Listing(calls)));
         QVERIFY2(Find(
                      calls, [](const TracedCall &call) { return call.name == u"linkat"_s; }, flushed)
