@@ -323,6 +323,7 @@ bool HeldUnderLease(Stage &stage, const QString &name, int lease)
         return false;
     const pid_t holder = ::fork();
     if (holder == 0) {
+        ::signal(SIGIO, SIG_DFL);
         const int fd = ::open(path.constData(), O_RDONLY);
         const char held = fd >= 0 && ::fcntl(fd, F_SETLEASE, lease) == 0 ? 'y' : 'n';
         (void)::write(ready[1], &held, 1);
