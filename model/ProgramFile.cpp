@@ -292,18 +292,18 @@ void WriteProgramFile(const QString &name)
     const QByteArray path = QFile::encodeName(name);
     // Once more from the name when it changed between the look and the open, or the file
     // moved away during the save: three tries in all.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    Opened opened = Opened::Changed;
+    Outcome outcome = Outcome::Moved;
+    for (int attempt = 0; attempt < 3 && outcome == Outcome::Moved; ++attempt) {
         SaveTarget target;
-        const Opened opened = OpenSaveTarget(path, target);
-        if (opened == Opened::Refused)
-            Fail("Datei %1 kann nicht erstellt werden", name);
-        const Outcome outcome = opened == Opened::Yes ? Save(target) : Outcome::Moved;
-        if (outcome == Outcome::Done)
-            return;
-        if (outcome == Outcome::NotCreated)
-            Fail("Datei %1 kann nicht erstellt werden", name);
-        if (outcome != Outcome::Moved)
-            break;
+        opened = OpenSaveTarget(path, target);
+        if (opened == Opened::Yes)
+            outcome = Save(target);
+        else if (opened == Opened::Refused)
+            outcome = Outcome::NotCreated;
     }
-    Fail("Datei %1 kann nicht geschrieben werden", name);
+    if (opened != Opened::Yes || outcome == Outcome::NotCreated)
+        Fail("Datei %1 kann nicht erstellt werden", name);
+    if (outcome != Outcome::Done)
+        Fail("Datei %1 kann nicht geschrieben werden", name);
 }
