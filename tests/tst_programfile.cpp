@@ -359,6 +359,33 @@ bool HoldsNewImage(const Stage &stage, const char *name)
     return ReadAll(stage.Path(name)) == stage.newImage;
 }
 
+// On ext2, where a new file takes the lowest free inode number: once the name holds the new
+// image, another program deletes the file and writes its own under the name, its other
+// files taking the free numbers first. The save must notice at its last look. A file with
+// an attribute is written in place, a file without is replaced.
+std::function<Scene(Stage &)> ReplacedWithItsInodeNumberBeforeTheLastLook(bool withAttribute)
+{
+    return [=](Stage &stage) {
+        Scene scene = OnLoopDisk("ext2", {}, ImageSize, false)(stage);
+        if (!scene.skip.isEmpty())
+            return scene;
+        const QByteArray path = QFile::encodeName(stage.Path("disk/lauf.epr"));
+        if (withAttribute && ::setxattr(path.constData(), "user.note", "bank 3", 6, 0) != 0)
+            return Skipped("this ext2 keeps no user attributes");
+        scene.midSave = {"openat /", [&stage, done = false]() mutable {
+                             if (done || !HoldsNewImage(stage, "disk/lauf.epr"))
+                                 return;
+                             done = true;
+                             stage.File("disk/anderes.epr", OtherProgramsImage());
+                             QFile::remove(stage.Path("disk/lauf.epr"));
+                             stage.File("disk/lauf.epr", OtherProgramsImage());
+                         }};
+        // Saved again, over the other program's file.
+        scene.expected = {stage.Created("disk/lauf.epr", 0644)};
+        return scene;
+    };
+}
+
 const std::vector<SaveSituation> &SaveSituations()
 {
     static const std::vector<SaveSituation> situations {
@@ -674,21 +701,10 @@ const std::vector<SaveSituation> &SaveSituations()
                 return scene;
             }},
         {"new file replaced by another with its inode number just before the last look", Saver::Root, true,
-            [](Stage &stage) {
-                Scene scene = OnLoopDisk("ext2", {}, ImageSize, false)(stage);
-                if (!scene.skip.isEmpty())
-                    return scene;
-                // Another program's files take the inode numbers that are free.
-                scene.midSave = {"openat /", [&stage, done = false]() mutable {
-                                     if (done || !HoldsNewImage(stage, "disk/lauf.epr"))
-                                         return;
-                                     done = true;
-                                     stage.File("disk/anderes.epr", OtherProgramsImage());
-                                     QFile::remove(stage.Path("disk/lauf.epr"));
-                                     stage.File("disk/lauf.epr", OtherProgramsImage());
-                                 }};
-                return scene;
-            }},
+            ReplacedWithItsInodeNumberBeforeTheLastLook(false)},
+        {"file with an attribute, written in place, replaced by another with its inode number just before "
+         "the last look",
+            Saver::Root, true, ReplacedWithItsInodeNumberBeforeTheLastLook(true)},
         {"file under a file server's read lease", Saver::Self, false,
             [](Stage &stage) {
                 stage.File("lauf.epr", stage.oldImage);
