@@ -6,12 +6,14 @@
 #include "Stats.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -28,12 +30,68 @@ int TraceOnce(const QString &path)
     return 0;
 }
 
+// Under strace: one save of the image under the name, between two marks.
+int TraceOneSave(const QString &path)
+{
+    Mark("/bench-mark/save-begin");
+    WriteProgramFile(path);
+    Mark("/bench-mark/save-end");
+    return 0;
+}
+
 QStringList NamesOfCalls(const QByteArray &log, const QString &begin, const QString &end)
 {
     QStringList names;
     for (const TracedCall &call : CallsBetween(log, begin, end))
         names << call.name;
     return names;
+}
+
+// The calls of one save in a process of its own; -1 when strace cannot run.
+qsizetype CallsOfOneSave(const QString &path, const QString &log)
+{
+    const int status = QProcess::execute(
+        "strace", {"-o", log, QCoreApplication::applicationFilePath(), "--trace-save", path});
+    QFile traceFile(log);
+    if (status != 0 || !traceFile.open(QIODevice::ReadOnly))
+        return -1;
+    return CallsBetween(traceFile.readAll(), "/bench-mark/save-begin", "/bench-mark/save-end").size();
+}
+
+// How many folders the name's path has, from the root.
+qsizetype Depth(const QString &path)
+{
+    return QDir::cleanPath(path).count('/') - 1;
+}
+
+// The calls of a save of a new name, of an existing file (replaced) and of a file with a
+// second link (written in place), in a folder shallow and one deep.
+void PrintCallsPerSave(const QString &log)
+{
+    QTemporaryDir deep;
+    QDir(deep.path()).mkpath("a/b/c");
+    const QStringList names {
+        QDir::temp().filePath(QString("bench-%1.EPR").arg(QCoreApplication::applicationPid())),
+        deep.filePath("a/b/c/bench.EPR")};
+    std::printf(
+        "System calls of one save (`strace`, between two marks), by how deep the name is:\n\n| save ");
+    for (const QString &name : names)
+        std::printf("| %lld folder%s deep ", qlonglong(Depth(name)), Depth(name) == 1 ? "" : "s");
+    std::printf("|\n|---|---|---|\n");
+    QList<qsizetype> counts[3];
+    for (const QString &name : names) {
+        counts[0] << CallsOfOneSave(name, log);
+        counts[1] << CallsOfOneSave(name, log);
+        ::link(QFile::encodeName(name).constData(), QFile::encodeName(name + ".zwilling").constData());
+        counts[2] << CallsOfOneSave(name, log);
+        QFile::remove(name + ".zwilling");
+        QFile::remove(name);
+    }
+    const char *kinds[] = {"new name", "replaced", "in place (second link)"};
+    for (int kind = 0; kind < 3; ++kind)
+        std::printf(
+            "| %s | %lld | %lld |\n", kinds[kind], qlonglong(counts[kind][0]), qlonglong(counts[kind][1]));
+    std::printf("\n");
 }
 
 QList<double> Times(void (*operation)(const QString &), const QString &path, int runs)
@@ -55,6 +113,8 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--trace-once")
         return TraceOnce(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && QByteArray(argv[1]) == "--trace-save")
+        return TraceOneSave(QString::fromLocal8Bit(argv[2]));
 
     QTemporaryDir folder;
     const QString path = folder.filePath("bench.EPR");
@@ -74,6 +134,7 @@ int main(int argc, char *argv[])
     const QStringList reads = NamesOfCalls(trace, "/bench-mark/read-begin", "/bench-mark/read-end");
     const QStringList writes = NamesOfCalls(trace, "/bench-mark/write-begin", "/bench-mark/write-end");
 
+    PrintCallsPerSave(log);
     const QList<double> readTimes = Times(ReadProgramFile, path, 2000);
     const QList<double> writeTimes = Times(WriteProgramFile, path, 300);
 

@@ -58,6 +58,16 @@ std::optional<FoundName> FindName(const QByteArray &name)
     for (int links = 0; found.folder.valid() && !parts.empty();) {
         const QByteArray part = parts.front();
         parts.pop_front();
+        // A folder on the way is opened at once; only what opens as no folder is looked at.
+        if (!parts.empty()) {
+            Descriptor next = OpenFolder(found.folder.get(), part.constData());
+            if (next.valid()) {
+                found.folder = std::move(next);
+                continue;
+            }
+            if (errno != ENOTDIR && errno != ELOOP)
+                return std::nullopt;
+        }
         struct stat entry = {};
         if (::fstatat(found.folder.get(), part.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT || !parts.empty())
@@ -71,12 +81,11 @@ std::optional<FoundName> FindName(const QByteArray &name)
             PutInFront(parts, target);
             continue;
         }
-        if (parts.empty()) {
-            found.base = part;
-            found.entry = entry;
-            return found;
-        }
-        found.folder = OpenFolder(found.folder.get(), part.constData());
+        if (!parts.empty())
+            return std::nullopt;
+        found.base = part;
+        found.entry = entry;
+        return found;
     }
     return std::nullopt;
 }

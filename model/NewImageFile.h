@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <sys/types.h>
+#include <utility>
 
 // A new file in a folder that takes a name only once it is complete. Where the file
 // system can, it has no name at all until then (O_TMPFILE), so a kill leaves nothing
@@ -26,6 +27,8 @@ public:
     bool TakeFreeName(const QByteArray &name);
     // Puts the file in the place of the one the name holds.
     bool TakeNameOfFile(const QByteArray &name);
+    // The named file's descriptor, to be closed by the caller.
+    Descriptor ReleaseFile() { return std::move(file); }
 
 private:
     bool LinkAs(const QByteArray &name) const;

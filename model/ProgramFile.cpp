@@ -1,5 +1,6 @@
 #include "ProgramFile.h"
 
+#include "BusyWait.h"
 #include "NewImageFile.h"
 #include "ProgramMemory.h"
 #include "SaveTarget.h"
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -32,10 +34,9 @@ namespace {
     throw ProgramFileError(QString::fromUtf8(text).arg(name));
 }
 
-// Non-blocking, so that a FIFO cannot hang the editor before we see it is no file.
 int OpenRegularFileForReading(const QString &name)
 {
-    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenBreakingLease(AT_FDCWD, QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         Fail("Datei %1 kann nicht geöffnet werden", name);
     struct stat info = {};
@@ -107,6 +108,16 @@ bool RenameRefused(int error)
     return error == EBUSY || error == EXDEV || error == EPERM || error == EACCES;
 }
 
+// The file's links as the file system has them now: FUSE and network file systems may
+// answer fstat from a cache that misses a link made just before. 0 when unknown.
+nlink_t LinkCount(int fd)
+{
+    struct statx info = {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_NLINK, &info) != 0)
+        return 0;
+    return info.stx_nlink;
+}
+
 // A full disk or quota stops a new file, where writing over the old file's own blocks
 // needs no new room.
 bool NoRoom(int error)
@@ -122,12 +133,11 @@ enum class Outcome {
     Moved, // the name no longer holds the file opened: start over from the name
 };
 
-// Owner, group and mode of the old file, the mode given last; then read back, because
-// the kernel silently drops a set-gid bit that a saver outside the group gives, and a
-// file system may keep a flag or an inherited ACL that the old file does not have.
-bool MadeAlike(int fd, const struct stat &old, int oldFlags)
+// Owner, group and mode of the old file, the mode given last; then read back (into made),
+// because the kernel silently drops a set-gid bit that a saver outside the group gives, and
+// a file system may keep a flag or an inherited ACL that the old file does not have.
+bool MadeAlike(int fd, const struct stat &old, int oldFlags, struct stat &made)
 {
-    struct stat made = {};
     if (::fstat(fd, &made) != 0)
         return false;
     if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
@@ -142,17 +152,14 @@ bool MadeAlike(int fd, const struct stat &old, int oldFlags)
 // be copied exactly (other links, attributes or an ACL, an owner, mode or flag we may not
 // give), the folder cannot be read for its flush, the disk has no room for a second
 // file, or the rename is refused.
-Outcome ReplaceByRename(const SaveTarget &target, struct stat &written)
+Outcome ReplaceByRename(const SaveTarget &target, struct stat &written, Descriptor &kept)
 {
     const std::optional<int> flags = FlagsOf(target.file.get());
-    if (target.info.st_nlink != 1 || !flags || HasExtendedAttributes(target.file.get()))
+    if (LinkCount(target.file.get()) != 1 || !flags || HasExtendedAttributes(target.file.get()))
         return Outcome::NotPossible;
     const Descriptor folder = OpenForFlush(target.folder.get());
     if (!folder.valid())
         return Outcome::NotPossible;
-    // Nothing goes into a folder before it is seen to hold the file.
-    if (!FolderStillHolds(target, target.info))
-        return Outcome::Moved;
     NewImageFile file(target.folder.get(), 0600);
     if (!file.valid())
         return Outcome::NotPossible;
@@ -161,18 +168,27 @@ Outcome ReplaceByRename(const SaveTarget &target, struct stat &written)
         ::ioctl(file.get(), FS_IOC_SETFLAGS, &*flags);
     if (!WriteImageAt(file.get(), 0, ImageSize))
         return NoRoom(errno) ? Outcome::NotPossible : Outcome::Failed;
-    if (!MadeAlike(file.get(), target.info, *flags))
+    if (!MadeAlike(file.get(), target.info, *flags, written))
         return Outcome::NotPossible;
     if (::fsync(file.get()) != 0)
         return NoRoom(errno) ? Outcome::NotPossible : Outcome::Failed;
-    if (::fstat(file.get(), &written) != 0)
-        return Outcome::Failed;
     if (!NameHolds(target.name, target.info))
         return Outcome::Moved;
     if (!file.TakeNameOfFile(target.base))
         return RenameRefused(errno) ? Outcome::NotPossible : Outcome::Failed;
+    kept = file.ReleaseFile();
     // The folder too, so a power cut cannot bring back the old file after a reported save.
     return ::fsync(folder.get()) == 0 ? Outcome::Done : Outcome::Failed;
+}
+
+// Two saves into one file at once would mix their images; each holds the file's lock (our
+// own, advisory) while it writes, and waits a little for a save that holds it. A file
+// system that keeps no locks is written as a plain write would.
+bool LockedForWriting(int fd)
+{
+    using namespace std::chrono_literals;
+    return WhileBusy(2s, [fd] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0 || errno == ENOLCK
+        || errno == EOPNOTSUPP || errno == ENOSYS;
 }
 
 // Writes into the file itself, which so keeps everything that makes it that file.
@@ -184,6 +200,8 @@ Outcome WriteInPlace(const SaveTarget &target)
     // A size limit below the image would stop the write part way.
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur < rlim_t(ImageSize))
         return Outcome::Failed;
+    if (!LockedForWriting(fd))
+        return Outcome::NotCreated;
     // Room for the whole image is reserved first, without changing the file's size: a
     // full disk then fails before a byte changes, and writing over reserved bytes needs no
     // new space. A reservation that fails part way gives back what it took past the end.
@@ -216,7 +234,7 @@ Outcome WriteInPlace(const SaveTarget &target)
 
 // A file for a free name is made complete first and named last, so a kill or a failure
 // never leaves a short or empty file under the name.
-Outcome SaveAsNewFile(const SaveTarget &target, struct stat &written)
+Outcome SaveAsNewFile(const SaveTarget &target, struct stat &written, Descriptor &kept)
 {
     // A folder without read permission cannot be flushed; the new file's own flush is the
     // most it allows (on journalling file systems that commits its name as well).
@@ -231,27 +249,29 @@ Outcome SaveAsNewFile(const SaveTarget &target, struct stat &written)
         return Outcome::Failed;
     if (!file.TakeFreeName(target.base))
         return errno == EEXIST ? Outcome::Moved : Outcome::Failed;
-    return ::fsync(folder.valid() ? folder.get() : file.get()) == 0 ? Outcome::Done : Outcome::Failed;
+    kept = file.ReleaseFile();
+    return ::fsync(folder.valid() ? folder.get() : kept.get()) == 0 ? Outcome::Done : Outcome::Failed;
 }
 
 Outcome Save(SaveTarget &target)
 {
     struct stat written = target.info;
+    // The file written stays open until the final look, so that its inode number cannot
+    // pass meanwhile to another file put under the name.
+    Descriptor kept;
     Outcome outcome = Outcome::NotPossible;
     if (!target.file.valid())
-        outcome = SaveAsNewFile(target, written);
+        outcome = SaveAsNewFile(target, written, kept);
     else
-        outcome = ReplaceByRename(target, written);
+        outcome = ReplaceByRename(target, written, kept);
     if (outcome == Outcome::NotPossible) {
         written = target.info;
         outcome = WriteInPlace(target);
     }
-    if (!target.file.close())
-        return Outcome::Failed;
     // Done only when the name, looked up again from its start, holds the new image.
     if (outcome == Outcome::Done && !NameHolds(target.name, written))
-        return Outcome::Moved;
-    return outcome;
+        outcome = Outcome::Moved;
+    return target.file.close() && kept.close() ? outcome : Outcome::Failed;
 }
 
 } // namespace
@@ -270,23 +290,20 @@ void ReadProgramFile(const QString &name)
 void WriteProgramFile(const QString &name)
 {
     const QByteArray path = QFile::encodeName(name);
-    // Once more from the name when the file moved away during the save.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::optional<SaveTarget> target = OpenSaveTarget(path);
-        if (!target)
-            Fail("Datei %1 kann nicht erstellt werden", name);
-        switch (Save(*target)) {
-        case Outcome::Done:
-            return;
-        case Outcome::NotCreated:
-            Fail("Datei %1 kann nicht erstellt werden", name);
-        case Outcome::Moved:
-            continue;
-        case Outcome::Failed:
-        case Outcome::NotPossible:
-            break;
-        }
-        break;
+    // Once more from the name when it changed between the look and the open, or the file
+    // moved away during the save: three tries in all.
+    Opened opened = Opened::Changed;
+    Outcome outcome = Outcome::Moved;
+    for (int attempt = 0; attempt < 3 && outcome == Outcome::Moved; ++attempt) {
+        SaveTarget target;
+        opened = OpenSaveTarget(path, target);
+        if (opened == Opened::Yes)
+            outcome = Save(target);
+        else if (opened == Opened::Refused)
+            outcome = Outcome::NotCreated;
     }
-    Fail("Datei %1 kann nicht geschrieben werden", name);
+    if (opened != Opened::Yes || outcome == Outcome::NotCreated)
+        Fail("Datei %1 kann nicht erstellt werden", name);
+    if (outcome != Outcome::Done)
+        Fail("Datei %1 kann nicht geschrieben werden", name);
 }

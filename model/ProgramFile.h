@@ -19,10 +19,14 @@ void ReadProgramFile(const QString &name);
 
 // Saves the image under the name, which stays the same file: its owner, group, mode,
 // file flags, links and attributes are kept (where it is written in place, the kernel
-// clears set-id bits as for any write by a user who may not set them). It succeeds only
-// when the name, looked up at the end, holds the new image. It writes into no file that
-// the name is seen not to hold; a file moved in the instant between the last look and
-// the write gets the new image, and the save then starts over from the name.
+// takes away its file capabilities, as on any write, and clears set-id bits as for any
+// write by a user who may not set them). It succeeds only when the name, looked up at the
+// end, holds the new image. It writes into no file that the name is seen not to hold; a
+// file moved in the instant between the last look and the write gets the new image, and
+// the save then starts over from the name. It waits, as a plain open would, for a file
+// server's lease on the file to be given up; written in place, it holds a lock of its own
+// on the file, and fails as not created when another save holds that lock for more than a
+// moment.
 //
 // What a failed save leaves:
 // - Until the new image is complete in the file the name holds, the old file is

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 
-#include <optional>
 #include <sys/stat.h>
 
 // The place a save writes: the folder that holds the chosen name, and the file the name
@@ -19,12 +18,13 @@ struct SaveTarget
     struct stat info = {}; // the file's, when there is one
 };
 
-// Nothing when the name cannot be reached, holds no regular file, or its file may not be
-// written.
-std::optional<SaveTarget> OpenSaveTarget(const QByteArray &name);
+enum class Opened {
+    Yes,
+    Changed, // the name no longer held the file seen when it was opened: look again
+    Refused, // the name cannot be reached, holds no regular file, or its file may not be written
+};
 
-// Whether the folder still lists the file under its name.
-bool FolderStillHolds(const SaveTarget &target, const struct stat &file);
+Opened OpenSaveTarget(const QByteArray &name, SaveTarget &target);
 
 // Whether the name, looked up afresh from its start, holds that file.
 bool NameHolds(const QByteArray &name, const struct stat &file);

@@ -154,8 +154,9 @@ inline bool SetFlags(const QString &path, int flags)
 }
 
 // Something another program does while a save runs, at the save's next call of one C
-// library function (the test binary catches fallocate, fsync, and openat where it opens
-// a file, not a folder for lookups).
+// library function (the test binary catches fallocate, fsync, flistxattr and nanosleep,
+// openat where it opens a file, not a folder for lookups, and openat as "openat NAME" for
+// any name it opens).
 struct MidSave
 {
     QByteArray call; // the function that triggers it
@@ -214,6 +215,7 @@ struct Scene
     rlim_t descriptorLimit = RLIM_INFINITY;
     MidSave midSave; // what happens during the save, if anything
     bool listingFails = false; // listing a file's attributes fails with EIO
+    bool linkCountCached = false; // fstat shows one link, as a FUSE cache that missed a new link
     qint64 diskRoom = -1; // the bytes writes may still add before they stop part way; -1: no such stop
     Lacks lacks; // what the kernel and the file system cannot do here
     QString keepsFreeSpace; // a failed save must leave this file system's free space as it was

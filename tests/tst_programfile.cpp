@@ -19,10 +19,13 @@
 #include <ctime>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
@@ -34,6 +37,7 @@ namespace {
 // the save's calls of them come here first and then go on to the kernel.
 MidSave CurrentMidSave;
 bool ListingFails = false;
+bool LinkCountCached = false;
 qint64 DiskRoom = -1; // -1: as much as the disk has
 Lacks Lacking;
 
@@ -50,6 +54,7 @@ public:
     {
         CurrentMidSave = scene.midSave;
         ListingFails = scene.listingFails;
+        LinkCountCached = scene.linkCountCached;
         DiskRoom = scene.diskRoom;
         Lacking = scene.lacks;
     }
@@ -57,6 +62,7 @@ public:
     {
         CurrentMidSave = {};
         ListingFails = false;
+        LinkCountCached = false;
         DiskRoom = -1;
         Lacking = {};
     }
@@ -169,6 +175,8 @@ extern "C" int openat(int folder, const char *name, int flags, ...)
     }
     if ((flags & O_PATH) == 0)
         AtCall("openat");
+    if (CurrentMidSave.act && CurrentMidSave.call.startsWith("openat "))
+        AtCall(("openat " + QByteArray(name)).constData());
     if (Lacking.unnamedFiles && (flags & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
         return -1;
@@ -216,6 +224,20 @@ extern "C" ssize_t flistxattr(int fd, char *list, size_t size) noexcept
         return -1;
     }
     return ::syscall(SYS_flistxattr, fd, list, size);
+}
+
+extern "C" int nanosleep(const timespec *duration, timespec *left)
+{
+    AtCall("nanosleep");
+    return int(::syscall(SYS_nanosleep, duration, left));
+}
+
+extern "C" int fstat(int fd, struct stat *info) noexcept
+{
+    const int result = int(::syscall(SYS_fstat, fd, info));
+    if (result == 0 && LinkCountCached && S_ISREG(info->st_mode))
+        info->st_nlink = 1;
+    return result;
 }
 
 namespace {
@@ -398,6 +420,80 @@ std::function<Scene(Stage &)> OnFullLoopDisk(const char *type, const QStringList
         Scene scene {stage.Path("disk/lauf.epr"), WriteError,
             {stage.Unchanged("disk/lauf.epr"), stage.Unchanged("disk/zwilling.epr")}};
         scene.keepsFreeSpace = stage.Path("disk");
+        return scene;
+    };
+}
+
+// Another process holds a lease on the file, as a file server does for its clients, and
+// gives it up (by ending) when the kernel tells it that someone else opens the file. False
+// where no lease can be taken.
+bool HeldUnderLease(Stage &stage, const QString &name, int lease)
+{
+    const QByteArray path = QFile::encodeName(stage.Path(name));
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0)
+        return false;
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::signal(SIGIO, SIG_DFL);
+        const int fd = ::open(path.constData(), O_RDONLY);
+        const char held = fd >= 0 && ::fcntl(fd, F_SETLEASE, lease) == 0 ? 'y' : 'n';
+        (void)::write(ready[1], &held, 1);
+        ::alarm(60);
+        for (;;)
+            ::pause(); // SIGIO, the lease break, ends it
+    }
+    ::close(ready[1]);
+    char held = 'n';
+    const bool answered = holder > 0 && ::read(ready[0], &held, 1) == 1;
+    ::close(ready[0]);
+    if (holder > 0)
+        stage.OnCleanup([holder] {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        });
+    return answered && held == 'y';
+}
+
+// The lock another save of ours holds on the file while it writes in place.
+int LockedByAnotherSave(Stage &stage, const QString &name)
+{
+    const int fd = ::open(QFile::encodeName(stage.Path(name)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+        qWarning("cannot lock %s", qPrintable(name));
+    stage.OnCleanup([fd] { ::close(fd); });
+    return fd;
+}
+
+// Whether the file holds the new image now.
+bool HoldsNewImage(const Stage &stage, const char *name)
+{
+    return ReadAll(stage.Path(name)) == stage.newImage;
+}
+
+// On ext2, where a new file takes the lowest free inode number: once the name holds the new
+// image, another program deletes the file and writes its own under the name, its other
+// files taking the free numbers first. The save must notice at its last look. A file with
+// an attribute is written in place, a file without is replaced.
+std::function<Scene(Stage &)> ReplacedWithItsInodeNumberBeforeTheLastLook(bool withAttribute)
+{
+    return [=](Stage &stage) {
+        Scene scene = OnLoopDisk("ext2", {}, ImageSize, false)(stage);
+        if (!scene.skip.isEmpty())
+            return scene;
+        const QByteArray path = QFile::encodeName(stage.Path("disk/lauf.epr"));
+        if (withAttribute && ::setxattr(path.constData(), "user.note", "bank 3", 6, 0) != 0)
+            return Skipped("this ext2 keeps no user attributes");
+        scene.midSave = {"openat /", [&stage, done = false]() mutable {
+                             if (done || !HoldsNewImage(stage, "disk/lauf.epr"))
+                                 return;
+                             done = true;
+                             stage.File("disk/anderes.epr", OtherProgramsImage());
+                             QFile::remove(stage.Path("disk/lauf.epr"));
+                             stage.File("disk/lauf.epr", OtherProgramsImage());
+                         }};
+        // Saved again, over the other program's file.
+        scene.expected = {stage.Created("disk/lauf.epr", 0644)};
         return scene;
     };
 }
@@ -800,6 +896,73 @@ const std::vector<SaveSituation> &SaveSituations()
                     return Skipped("this file system keeps no ACLs");
                 return Scene {stage.Path("acl/lauf.epr"), {}, {stage.Rewritten("acl/lauf.epr")}};
             }},
+        {"device with the file's inode number put at the name between the look and the open", Saver::Root,
+            true,
+            [](Stage &stage) {
+                Scene scene = OnLoopDisk("ext2", {}, ImageSize, false)(stage);
+                if (!scene.skip.isEmpty())
+                    return scene;
+                // The device of /dev/null, so that a save into it harms nothing.
+                scene.midSave = {"openat lauf.epr", Once([&stage] {
+                                     const QByteArray path = QFile::encodeName(stage.Path("disk/lauf.epr"));
+                                     ::unlink(path.constData());
+                                     ::mknod(path.constData(), S_IFCHR, makedev(1, 3));
+                                     ::chmod(path.constData(), 0644);
+                                 })};
+                scene.error = CreateError;
+                scene.expected = {{stage.Path("disk/lauf.epr"), {}, S_IFCHR | 0644, 0, 0, 1}};
+                return scene;
+            }},
+        {"new file replaced by another with its inode number just before the last look", Saver::Root, true,
+            ReplacedWithItsInodeNumberBeforeTheLastLook(false)},
+        {"file with an attribute, written in place, replaced by another with its inode number just before "
+         "the last look",
+            Saver::Root, true, ReplacedWithItsInodeNumberBeforeTheLastLook(true)},
+        {"file under a file server's read lease", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                if (!HeldUnderLease(stage, u"lauf.epr"_s, F_RDLCK))
+                    return Skipped("no lease can be taken here");
+                return Scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+            }},
+        {"hard-linked file whose link count the file system caches", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                stage.HardLink("zwilling.epr", "lauf.epr");
+                Scene scene {stage.Path("lauf.epr"), {},
+                    {stage.Rewritten("lauf.epr"), stage.Rewritten("zwilling.epr")}};
+                scene.linkCountCached = true;
+                return scene;
+            }},
+        {"hard-linked file that another save holds locked", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                stage.HardLink("zwilling.epr", "lauf.epr");
+                LockedByAnotherSave(stage, u"lauf.epr"_s);
+                return Scene {stage.Path("lauf.epr"), CreateError,
+                    {stage.Unchanged("lauf.epr"), stage.Unchanged("zwilling.epr")}};
+            }},
+        {"hard-linked file that another save unlocks while this one waits", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                stage.HardLink("zwilling.epr", "lauf.epr");
+                const int lock = LockedByAnotherSave(stage, u"lauf.epr"_s);
+                Scene scene {stage.Path("lauf.epr"), {},
+                    {stage.Rewritten("lauf.epr"), stage.Rewritten("zwilling.epr")}};
+                scene.midSave = {"nanosleep", Once([lock] { ::flock(lock, LOCK_UN); })};
+                return scene;
+            }},
+        {"file replaced between the look and the open, an earlier failure's errno standing", Saver::Self,
+            false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+                scene.midSave = {"openat lauf.epr", Once([&stage] {
+                                     ReplaceByOtherProgram(stage);
+                                     errno = EACCES;
+                                 })};
+                return scene;
+            }},
     };
     return situations;
 }
@@ -1028,6 +1191,20 @@ private slots:
         const QByteArray before = ImageBytes();
         QCOMPARE(ErrorOf(ReadProgramFile, path), QString("Datei %1 kann nicht gelesen werden").arg(path));
         QCOMPARE(ImageBytes(), before);
+    }
+
+    // A file server's write lease on the file is given up for a load, as for any program's open.
+    void loadWaitsForALeaseBreak()
+    {
+        QTemporaryDir root;
+        FillImageWithNoise(12);
+        Stage stage(root.path(), ImageBytes());
+        stage.File("lauf.epr", stage.newImage);
+        EpromImage.fill(0);
+        if (!HeldUnderLease(stage, u"lauf.epr"_s, F_WRLCK))
+            QSKIP("no lease can be taken here");
+        QCOMPARE(ErrorOf(ReadProgramFile, stage.Path("lauf.epr")), QString());
+        QCOMPARE(ImageBytes(), stage.newImage);
     }
 
     void writeRefusesWhatCannotBeCreated_data()
@@ -1332,7 +1509,7 @@ private slots:
     }
 
     // The order of the save's calls that keeps its promises across a power cut, and the
-    // look at the name before anything is made or written.
+    // looks at the name before the new image takes it or is written into it.
     void saveFlushesInOrder()
     {
         QTemporaryDir root;
@@ -1350,8 +1527,7 @@ private slots:
         };
 
         // Replaced: the new file whole on the disk, mode given, then named, then renamed,
-        // then the folder flushed; the name looked at before the new file is made and
-        // again before the rename and at the end.
+        // then the folder flushed; the name looked at before the rename and at the end.
         SaveTrace traced = trace("lauf.epr");
         if (!traced.traced)
             QSKIP("strace cannot trace a save here");
@@ -1365,13 +1541,11 @@ private slots:
         qsizetype made = Find(calls, isUnnamed);
         QVERIFY2(opened >= 0 && made > opened, qPrintable(Listing(calls)));
         int file = calls[made].result.toInt();
-        const qsizetype lookedAt = Find(calls, LookUp("lauf.epr"), opened);
         qsizetype written = FindLast(calls, CallOn("pwrite64", file));
         const qsizetype moded = FindLast(calls, CallOn("fchmod", file));
         qsizetype flushed = Find(calls, CallOn("fsync", file), std::max(written, moded));
         const qsizetype renamed
             = Find(calls, [](const TracedCall &call) { return call.name == u"renameat"_s; });
-        QVERIFY2(lookedAt > opened && lookedAt < made, qPrintable(Listing(calls)));
         QVERIFY2(written > made && moded > written && flushed > moded, qPrintable(Listing(calls)));
         QVERIFY2(Find(
                      calls, [](const TracedCall &call) { return call.name == u"linkat"_s; }, flushed)
