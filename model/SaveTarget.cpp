@@ -43,7 +43,10 @@ Opened OpenListedFile(SaveTarget &target, const struct stat &listed)
         target.file = Descriptor();
         return Opened::Refused;
     }
-    if (SameFile(target.info, listed))
+    // The change time as well: a file deleted in between may leave its inode number to the
+    // one our own create just made.
+    if (SameFile(target.info, listed) && target.info.st_ctim.tv_sec == listed.st_ctim.tv_sec
+        && target.info.st_ctim.tv_nsec == listed.st_ctim.tv_nsec)
         return Opened::Yes;
     const bool madeNow
         = target.info.st_size == 0 && (target.info.st_mode & 07777) == 0 && target.info.st_uid == ::geteuid();

@@ -816,6 +816,16 @@ const std::vector<SaveSituation> &SaveSituations()
                                  })};
                 return scene;
             }},
+        {"file deleted between the look and the open, its inode number taken by our own create", Saver::Root,
+            true,
+            [](Stage &stage) {
+                Scene scene = OnLoopDisk("ext2", {}, ImageSize, false)(stage);
+                if (!scene.skip.isEmpty())
+                    return scene;
+                scene.midSave = {"openat", Once([&stage] { QFile::remove(stage.Path("disk/lauf.epr")); })};
+                scene.expected = {stage.Created("disk/lauf.epr", 0600)};
+                return scene;
+            }},
         {"file renamed away between the look and the open", Saver::Self, false,
             [](Stage &stage) {
                 stage.File("lauf.epr", stage.oldImage);
