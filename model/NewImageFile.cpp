@@ -34,14 +34,26 @@ bool NoUnnamedFiles(int error)
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT;
 }
 
+// An unnamed file is named later through its descriptor's entry in /proc, unless the
+// process may name it by the descriptor alone; without /proc a named file is safer than
+// one that can never take the name.
+bool NameableLater(int file)
+{
+    const QByteArray own = "/proc/self/fd/" + QByteArray::number(file);
+    return ::faccessat(AT_FDCWD, own.constData(), F_OK, 0) == 0;
+}
+
 } // namespace
 
 NewImageFile::NewImageFile(int folder, mode_t mode)
     : folder(folder)
     , file(::openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode))
 {
-    if (!file.valid() && NoUnnamedFiles(errno))
-        file = CreateNamed(folder, mode, hiddenName);
+    if (file.valid() && !NameableLater(file.get()))
+        file = Descriptor();
+    else if (file.valid() || !NoUnnamedFiles(errno))
+        return;
+    file = CreateNamed(folder, mode, hiddenName);
 }
 
 NewImageFile::~NewImageFile()

@@ -14,6 +14,16 @@ bool SameFile(const struct stat &one, const struct stat &other)
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
+// The file seen at the look, not one that took its inode number since: a file deleted in
+// between may leave it to the one our own create makes. What the open cannot change must
+// match, down to the change time (whole seconds on ext2).
+bool SeenAgain(const struct stat &opened, const struct stat &listed)
+{
+    return SameFile(opened, listed) && opened.st_mode == listed.st_mode && opened.st_uid == listed.st_uid
+        && opened.st_gid == listed.st_gid && opened.st_size == listed.st_size
+        && opened.st_ctim.tv_sec == listed.st_ctim.tv_sec && opened.st_ctim.tv_nsec == listed.st_ctim.tv_nsec;
+}
+
 // Whether the folder still lists the file under its name.
 bool FolderStillHolds(const SaveTarget &target, const struct stat &file)
 {
@@ -43,10 +53,7 @@ Opened OpenListedFile(SaveTarget &target, const struct stat &listed)
         target.file = Descriptor();
         return Opened::Refused;
     }
-    // The change time as well: a file deleted in between may leave its inode number to the
-    // one our own create just made.
-    if (SameFile(target.info, listed) && target.info.st_ctim.tv_sec == listed.st_ctim.tv_sec
-        && target.info.st_ctim.tv_nsec == listed.st_ctim.tv_nsec)
+    if (SeenAgain(target.info, listed))
         return Opened::Yes;
     const bool madeNow
         = target.info.st_size == 0 && (target.info.st_mode & 07777) == 0 && target.info.st_uid == ::geteuid();

@@ -220,7 +220,6 @@ struct Scene
     Lacks lacks; // what the kernel and the file system cannot do here
     QString keepsFreeSpace; // a failed save must leave this file system's free space as it was
     QString skip; // why this machine cannot stage the situation
-    QString knownFault; // what the save still gets wrong here: the row is expected to fail
 };
 
 inline Scene Skipped(const char *why)

@@ -194,6 +194,15 @@ extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char
     return int(::syscall(SYS_linkat, fromFolder, from, toFolder, to, flags));
 }
 
+extern "C" int faccessat(int folder, const char *path, int mode, int flags) noexcept
+{
+    if (Lacking.procFiles && std::strncmp(path, "/proc/", 6) == 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    return int(::syscall(SYS_faccessat2, folder, path, mode, flags));
+}
+
 extern "C" int renameat2(
     int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags) noexcept
 {
@@ -882,13 +891,9 @@ const std::vector<SaveSituation> &SaveSituations()
         {"replaced file where naming a file by its descriptor needs a privilege", Saver::Self, false,
             WithoutFeatures({.linkByDescriptor = true}, true)},
         {"new name where naming a file by its descriptor needs a privilege and there is no /proc",
-            Saver::Self, false,
-            [](Stage &stage) {
-                Scene scene = WithoutFeatures({.linkByDescriptor = true, .procFiles = true}, false)(stage);
-                scene.knownFault
-                    = u"where an unnamed file cannot be named, the save does not yet make a named one"_s;
-                return scene;
-            }},
+            Saver::Self, false, WithoutFeatures({.linkByDescriptor = true, .procFiles = true}, false)},
+        {"replaced file where naming a file by its descriptor needs a privilege and there is no /proc",
+            Saver::Self, false, WithoutFeatures({.linkByDescriptor = true, .procFiles = true}, true)},
         {"file flag the file system will not give the new file", Saver::Self, false,
             [](Stage &stage) {
                 stage.File("lauf.epr", stage.oldImage);
@@ -1388,8 +1393,6 @@ private slots:
             QVERIFY2(!HangWatch::Rang(), "the save hung");
         }
         QCOMPARE(FreeBytes(scene.keepsFreeSpace), freeBefore);
-        if (!scene.knownFault.isEmpty())
-            QEXPECT_FAIL("", qPrintable(scene.knownFault), Abort);
         QCOMPARE(error, scene.error.isEmpty() ? QString() : u"Datei %1 %2"_s.arg(scene.chosen, scene.error));
         for (const FileState &expected : scene.expected) {
             FileState found = StateOf(expected.path);
