@@ -1,14 +1,17 @@
 #include "WindowFixture.h"
 
 #include "ProgramMemory.h"
+#include "ScreenFit.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTimer>
@@ -241,6 +244,95 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->size(), QSize(400, 420));
+    }
+
+    // Screens as small and as scaled as laptops have them, in 96-dpi pixels.
+    void windowKeepsItsPlaceOrMovesTheLeastOntoTheScreen_data()
+    {
+        // Each row on one line, as a table reads.
+        // clang-format off
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("1280 x 1024") << QRect(0, 0, 1280, 1024) << QPoint(333, 110);
+        QTest::newRow("1280 x 1024 at 125 %") << QRect(0, 0, 1024, 819) << QPoint(333, 110);
+        QTest::newRow("1280 x 1024 at 300 %") << QRect(0, 0, 427, 341) << QPoint(147, 0);
+        QTest::newRow("1024 x 600") << QRect(0, 0, 1024, 600) << QPoint(333, 110);
+        QTest::newRow("1024 x 600 at 150 %") << QRect(0, 0, 683, 400) << QPoint(333, 37);
+        QTest::newRow("1024 x 600 at 200 %") << QRect(0, 0, 512, 300) << QPoint(232, 0);
+        QTest::newRow("800 x 600 at 125 %") << QRect(0, 0, 640, 480) << QPoint(333, 110);
+        QTest::newRow("800 x 600 at 150 %") << QRect(0, 0, 533, 400) << QPoint(253, 37);
+        QTest::newRow("a panel above and at the left") << QRect(40, 30, 683, 370) << QPoint(333, 37);
+        QTest::newRow("a panel below, the frame just fits") << QRect(0, 0, 1024, 473) << QPoint(333, 110);
+        QTest::newRow("as high as the frame") << QRect(0, 200, 1024, 363) << QPoint(333, 200);
+        QTest::newRow("a second screen at the right") << QRect(1024, 0, 640, 512) << QPoint(1024, 110);
+        QTest::newRow("a second screen at the left") << QRect(-1280, 0, 1280, 1024) << QPoint(-280, 110);
+        // clang-format on
+    }
+    void windowKeepsItsPlaceOrMovesTheLeastOntoTheScreen()
+    {
+        QFETCH(QRect, area);
+        QFETCH(QPoint, place);
+        QCOMPARE(PlaceInside(QRect(QPoint(333, 110), QSize(280, 363)), area), place);
+    }
+
+    // Run once on each of the screens that tests/CMakeLists.txt sets up: along each axis the
+    // frame keeps its designed place where that fits in the screen's free area, lies inside
+    // it where it does not, and starts at its edge where it is longer than the area.
+    void windowFrameLiesInsideTheScreen()
+    {
+        const QRect area = window->screen()->availableGeometry();
+        const QRect designed(QPoint(333, 110), QSize(280, 363));
+        const QRect frame = window->frameGeometry();
+        QCOMPARE(frame.size(), designed.size());
+        const auto placedAlong = [](int start, int designedStart, int length, int areaStart, int areaLength) {
+            if (length > areaLength)
+                return start == areaStart;
+            if (designedStart >= areaStart && designedStart + length <= areaStart + areaLength)
+                return start == designedStart;
+            return start >= areaStart && start + length <= areaStart + areaLength;
+        };
+        const QString where = QString("frame at %1,%2 on %3,%4 %5x%6")
+                                  .arg(frame.x())
+                                  .arg(frame.y())
+                                  .arg(area.x())
+                                  .arg(area.y())
+                                  .arg(area.width())
+                                  .arg(area.height());
+        QVERIFY2(
+            placedAlong(frame.x(), designed.x(), frame.width(), area.x(), area.width()), qPrintable(where));
+        QVERIFY2(
+            placedAlong(frame.y(), designed.y(), frame.height(), area.y(), area.height()), qPrintable(where));
+    }
+
+    void fileDialogsFitTheScreen_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("load") << "Laden1"
+                              << "OpenDialog1";
+        QTest::newRow("save as") << "Speichernals1"
+                                 << "SaveDialog1";
+    }
+    void fileDialogsFitTheScreen()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, dialog);
+        QRect frame;
+        QRect area;
+        OnModal(dialog, [&](QWidget *shown) {
+            frame = shown->frameGeometry();
+            area = shown->screen()->availableGeometry();
+            QTest::keyClick(shown, Qt::Key_Escape);
+        });
+        Find<QAction>(qPrintable(item))->trigger();
+        QVERIFY2(area.contains(frame),
+            qPrintable(QString("frame %1,%2 %3x%4 on %5x%6")
+                           .arg(frame.x())
+                           .arg(frame.y())
+                           .arg(frame.width())
+                           .arg(frame.height())
+                           .arg(area.width())
+                           .arg(area.height())));
     }
 
     void taskBarShowsTheApplicationTitle()

@@ -7,6 +7,7 @@
 #include "GroupFrame.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
+#include "ScreenFit.h"
 #include "StepTimeline.h"
 #include "TestRun.h"
 #include "UserGuide.h"
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -350,8 +352,10 @@ bool TBlinkomat::eventFilter(QObject *watched, QEvent *event)
             return ScrollKeyPress(static_cast<QScrollBar *>(watched), static_cast<QKeyEvent *>(event));
         break;
     case QEvent::Expose:
-        if (watched == windowHandle() && windowHandle()->isExposed())
+        if (watched == windowHandle() && windowHandle()->isExposed()) {
             FitOuterSize();
+            KeepOnScreen();
+        }
         break;
     default:
         break;
@@ -364,6 +368,13 @@ void TBlinkomat::FitOuterSize()
     windowHandle()->removeEventFilter(this);
     windowHandle()->setProperty(FirstExposeSeen, true);
     resize(WindowSize - (frameGeometry().size() - size()));
+}
+
+// Only now is the frame known. The window keeps its place where the frame fits in the
+// screen's free area, and moves just inside it where it does not.
+void TBlinkomat::KeepOnScreen()
+{
+    move(PlaceInside(FrameReach(this), screen()->availableGeometry()));
 }
 
 std::array<QCheckBox *, 6> TBlinkomat::BitBoxes() const
