@@ -17,6 +17,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QtMath>
+
+#include <utility>
 
 class TestWindow : public QObject
 {
@@ -473,15 +476,89 @@ private slots:
         }
     }
 
-    void picturesAreDrawnTwiceAsFineForPixelRatioTwo()
+    // The LEDs as the screen shows them, at whatever pixel ratio it has (tests/CMakeLists.txt
+    // runs this at several): each disc as wide as high and its diameter 15 pixels of 96 dpi,
+    // even about its centre along every row and column, and drawn for the ratio rather than
+    // scaled to it, so that it holds no colour but its own and the ground's.
+    void ledsAreRoundAndEven_data()
     {
+        QTest::addColumn<bool>("lit");
+        QTest::newRow("lit") << true;
+        QTest::newRow("unlit") << false;
+    }
+    void ledsAreRoundAndEven()
+    {
+        QFETCH(bool, lit);
+        if (lit)
+            for (int bit = 0; bit < 5; ++bit)
+                QTest::mouseClick(Find<QCheckBox>(BitBoxNames[bit]), Qt::LeftButton);
+        QCOMPARE(LedRow(), QString(lit ? "*****" : "....."));
+        const QImage shot = ClientArea()->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        const QRgb ground = shot.pixel(QPoint(LedLefts[0] - 4, LedTop) * ratio);
+        const QList<QRgb> colours {ground, qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(191, 191, 191),
+            qRgb(127, 127, 127), qRgb(255, 0, 0), qRgb(128, 0, 0)};
+        for (int left : LedLefts) {
+            const QRect box(QPoint(qFloor(left * ratio) - 2, qFloor(LedTop * ratio) - 2),
+                QPoint(qCeil((left + 16) * ratio) + 1, qCeil((LedTop + 16) * ratio) + 1));
+            QRect disc;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QRgb pixel = shot.pixel(x, y);
+                    QVERIFY2(colours.contains(pixel),
+                        qPrintable(QString("LED at %1: %2 at %3,%4")
+                                       .arg(left)
+                                       .arg(QColor(pixel).name())
+                                       .arg(x)
+                                       .arg(y)));
+                    if (pixel != ground)
+                        disc |= QRect(x, y, 1, 1);
+                }
+            QVERIFY(box.contains(disc.adjusted(-1, -1, 1, 1)));
+            QVERIFY2(qAbs(disc.width() - disc.height()) <= 1, qPrintable(QString::number(left)));
+            QVERIFY2(qAbs(disc.width() - 15 * ratio) <= 1, qPrintable(QString::number(left)));
+            // How far each row and each column starts and ends from the disc's edges.
+            const auto insets = [&](int line, bool row) {
+                int first = -1;
+                int last = -1;
+                const int length = row ? disc.width() : disc.height();
+                for (int i = 0; i < length; ++i) {
+                    const QPoint at = row ? QPoint(disc.left() + i, disc.top() + line)
+                                          : QPoint(disc.left() + line, disc.top() + i);
+                    if (shot.pixel(at) != ground) {
+                        first = first < 0 ? i : first;
+                        last = i;
+                    }
+                }
+                return std::pair(first, length - 1 - last);
+            };
+            for (int line = 0; line < qMin(disc.width(), disc.height()); ++line) {
+                const auto [rowLeft, rowRight] = insets(line, true);
+                const auto [columnTop, columnBottom] = insets(line, false);
+                const QString where = QString("LED at %1, line %2").arg(left).arg(line);
+                QVERIFY2(qAbs(rowLeft - rowRight) <= 1, qPrintable(where + " across"));
+                QVERIFY2(qAbs(columnTop - columnBottom) <= 1, qPrintable(where + " down"));
+                QVERIFY2(qAbs(rowLeft - columnTop) <= 1, qPrintable(where + " not round"));
+            }
+        }
+    }
+
+    void picturesAreDrawnForEachPixelRatio_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        for (qreal ratio : {1.25, 1.5, 1.75, 2.0, 3.0})
+            QTest::newRow(qPrintable(QString::number(ratio))) << ratio;
+    }
+    void picturesAreDrawnForEachPixelRatio()
+    {
+        QFETCH(qreal, ratio);
         const QList<QColor> palette {
             QColor(0, 255, 255), QColor(0, 0, 0), QColor(255, 255, 255), QColor(127, 127, 127)};
         for (const char *name : {"StartTestButton", "StopTestButton"}) {
             const QIcon icon = Find<QToolButton>(name)->icon();
             for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
-                const QImage fine = icon.pixmap(QSize(16, 16), 2.0, mode).toImage();
-                QCOMPARE(fine.size(), QSize(32, 32));
+                const QImage fine = icon.pixmap(QSize(16, 16), ratio, mode).toImage();
+                QCOMPARE(fine.size(), QSize(16, 16) * ratio);
                 // Drawn, not scaled: every pixel is one of the picture's own colours.
                 for (int y = 0; y < fine.height(); ++y)
                     for (int x = 0; x < fine.width(); ++x) {

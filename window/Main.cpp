@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -33,6 +34,7 @@
 #include <QWindow>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -114,11 +116,17 @@ bool ScrollKeyPress(QScrollBar *slider, const QKeyEvent *key)
     return true;
 }
 
-// Each picture comes drawn twice, so it stays crisp at a pixel ratio of 2.
+// Each picture comes drawn for the pixel ratios of scaled screens, so that it is crisp at
+// 125, 150 or 175 % too; Qt would only scale the nearest one, pixel by pixel.
 void AddPicture(QIcon &icon, const QString &name, QIcon::Mode mode = QIcon::Normal)
 {
-    for (const QString &file : {u":/%1.xpm"_s.arg(name), u":/%1@2x.xpm"_s.arg(name)})
-        icon.addFile(file, {}, mode);
+    constexpr std::pair<qreal, const char *> drawnRatios[]
+        = {{1, ""}, {1.25, "@1.25x"}, {1.5, "@1.5x"}, {1.75, "@1.75x"}, {2, "@2x"}, {3, "@3x"}};
+    for (const auto &[ratio, suffix] : drawnRatios) {
+        QPixmap picture(u":/%1%2.xpm"_s.arg(name, QLatin1StringView(suffix)));
+        picture.setDevicePixelRatio(ratio);
+        icon.addPixmap(picture, mode);
+    }
 }
 
 QIcon Picture(const QString &name)
