@@ -1,19 +1,25 @@
 #include "WindowFixture.h"
 
 #include "ProgramMemory.h"
+#include "ScreenFit.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QtMath>
+
+#include <utility>
 
 class TestWindow : public QObject
 {
@@ -243,6 +249,96 @@ private slots:
         QCOMPARE(window->size(), QSize(400, 420));
     }
 
+    // Screens as small and as scaled as laptops have them, in 96-dpi pixels.
+    void windowKeepsItsPlaceOrMovesTheLeastOntoTheScreen_data()
+    {
+        // Each row on one line, as a table reads.
+        // clang-format off
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("1280 x 1024") << QRect(0, 0, 1280, 1024) << QPoint(333, 110);
+        QTest::newRow("1280 x 1024 at 125 %") << QRect(0, 0, 1024, 819) << QPoint(333, 110);
+        QTest::newRow("1280 x 1024 at 300 %") << QRect(0, 0, 427, 341) << QPoint(147, 0);
+        QTest::newRow("1024 x 600") << QRect(0, 0, 1024, 600) << QPoint(333, 110);
+        QTest::newRow("1024 x 600 at 150 %") << QRect(0, 0, 683, 400) << QPoint(333, 37);
+        QTest::newRow("1024 x 600 at 200 %") << QRect(0, 0, 512, 300) << QPoint(232, 0);
+        QTest::newRow("800 x 600 at 125 %") << QRect(0, 0, 640, 480) << QPoint(333, 110);
+        QTest::newRow("800 x 600 at 150 %") << QRect(0, 0, 533, 400) << QPoint(253, 37);
+        QTest::newRow("a panel above and at the left") << QRect(40, 30, 683, 370) << QPoint(333, 37);
+        QTest::newRow("a panel below, the frame just fits") << QRect(0, 0, 1024, 473) << QPoint(333, 110);
+        QTest::newRow("as high as the frame") << QRect(0, 200, 1024, 363) << QPoint(333, 200);
+        QTest::newRow("a second screen at the right") << QRect(1024, 0, 640, 512) << QPoint(1024, 110);
+        QTest::newRow("a second screen at the left") << QRect(-1280, 0, 1280, 1024) << QPoint(-280, 110);
+        // clang-format on
+    }
+    void windowKeepsItsPlaceOrMovesTheLeastOntoTheScreen()
+    {
+        QFETCH(QRect, area);
+        QFETCH(QPoint, place);
+        QCOMPARE(PlaceInside(QRect(QPoint(333, 110), QSize(280, 363)), area), place);
+    }
+
+    // Run once on each of the screens that tests/CMakeLists.txt sets up: along each axis the
+    // frame keeps its designed place where that fits in the screen's free area, lies inside
+    // it where it does not, and starts at its edge where it is longer than the area.
+    void windowFrameLiesInsideTheScreen()
+    {
+        const QRect area = window->screen()->availableGeometry();
+        const QRect designed(QPoint(333, 110), QSize(280, 363));
+        const QRect frame = window->frameGeometry();
+        QCOMPARE(frame.size(), designed.size());
+        const auto placedAlong = [](int start, int designedStart, int length, int areaStart, int areaLength) {
+            if (length > areaLength)
+                return start == areaStart;
+            if (designedStart >= areaStart && designedStart + length <= areaStart + areaLength)
+                return start == designedStart;
+            return start >= areaStart && start + length <= areaStart + areaLength;
+        };
+        const QString where = QString("frame at %1,%2 on %3,%4 %5x%6")
+                                  .arg(frame.x())
+                                  .arg(frame.y())
+                                  .arg(area.x())
+                                  .arg(area.y())
+                                  .arg(area.width())
+                                  .arg(area.height());
+        QVERIFY2(
+            placedAlong(frame.x(), designed.x(), frame.width(), area.x(), area.width()), qPrintable(where));
+        QVERIFY2(
+            placedAlong(frame.y(), designed.y(), frame.height(), area.y(), area.height()), qPrintable(where));
+    }
+
+    void fileDialogsFitTheScreen_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("load") << "Laden1"
+                              << "OpenDialog1";
+        QTest::newRow("save as") << "Speichernals1"
+                                 << "SaveDialog1";
+    }
+    void fileDialogsFitTheScreen()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, dialog);
+        QRect frame;
+        QRect area;
+        OnModal(dialog, [&](QWidget *shown) {
+            frame = shown->frameGeometry();
+            area = shown->screen()->availableGeometry();
+            QTest::keyClick(shown, Qt::Key_Escape);
+        });
+        Find<QAction>(qPrintable(item))->trigger();
+        QVERIFY2(area.contains(frame),
+            qPrintable(QString("frame %1,%2 %3x%4 on %5x%6")
+                           .arg(frame.x())
+                           .arg(frame.y())
+                           .arg(frame.width())
+                           .arg(frame.height())
+                           .arg(area.width())
+                           .arg(area.height())));
+    }
+
+
     // The title this test program gets from its file name, tst_window.
     void taskBarShowsTheApplicationTitle() { QCOMPARE(window->windowIconText(), QString("Tst_window")); }
 
@@ -415,15 +511,89 @@ private slots:
         }
     }
 
-    void picturesAreDrawnTwiceAsFineForPixelRatioTwo()
+    // The LEDs as the screen shows them, at whatever pixel ratio it has (tests/CMakeLists.txt
+    // runs this at several): each disc as wide as high and its diameter 15 pixels of 96 dpi,
+    // even about its centre along every row and column, and drawn for the ratio rather than
+    // scaled to it, so that it holds no colour but its own and the ground's.
+    void ledsAreRoundAndEven_data()
     {
+        QTest::addColumn<bool>("lit");
+        QTest::newRow("lit") << true;
+        QTest::newRow("unlit") << false;
+    }
+    void ledsAreRoundAndEven()
+    {
+        QFETCH(bool, lit);
+        if (lit)
+            for (int bit = 0; bit < 5; ++bit)
+                QTest::mouseClick(Find<QCheckBox>(BitBoxNames[bit]), Qt::LeftButton);
+        QCOMPARE(LedRow(), QString(lit ? "*****" : "....."));
+        const QImage shot = ClientArea()->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        const QRgb ground = shot.pixel(QPoint(LedLefts[0] - 4, LedTop) * ratio);
+        const QList<QRgb> colours {ground, qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(191, 191, 191),
+            qRgb(127, 127, 127), qRgb(255, 0, 0), qRgb(128, 0, 0)};
+        for (int left : LedLefts) {
+            const QRect box(QPoint(qFloor(left * ratio) - 2, qFloor(LedTop * ratio) - 2),
+                QPoint(qCeil((left + 16) * ratio) + 1, qCeil((LedTop + 16) * ratio) + 1));
+            QRect disc;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QRgb pixel = shot.pixel(x, y);
+                    QVERIFY2(colours.contains(pixel),
+                        qPrintable(QString("LED at %1: %2 at %3,%4")
+                                       .arg(left)
+                                       .arg(QColor(pixel).name())
+                                       .arg(x)
+                                       .arg(y)));
+                    if (pixel != ground)
+                        disc |= QRect(x, y, 1, 1);
+                }
+            QVERIFY(box.contains(disc.adjusted(-1, -1, 1, 1)));
+            QVERIFY2(qAbs(disc.width() - disc.height()) <= 1, qPrintable(QString::number(left)));
+            QVERIFY2(qAbs(disc.width() - 15 * ratio) <= 1, qPrintable(QString::number(left)));
+            // How far each row and each column starts and ends from the disc's edges.
+            const auto insets = [&](int line, bool row) {
+                int first = -1;
+                int last = -1;
+                const int length = row ? disc.width() : disc.height();
+                for (int i = 0; i < length; ++i) {
+                    const QPoint at = row ? QPoint(disc.left() + i, disc.top() + line)
+                                          : QPoint(disc.left() + line, disc.top() + i);
+                    if (shot.pixel(at) != ground) {
+                        first = first < 0 ? i : first;
+                        last = i;
+                    }
+                }
+                return std::pair(first, length - 1 - last);
+            };
+            for (int line = 0; line < qMin(disc.width(), disc.height()); ++line) {
+                const auto [rowLeft, rowRight] = insets(line, true);
+                const auto [columnTop, columnBottom] = insets(line, false);
+                const QString where = QString("LED at %1, line %2").arg(left).arg(line);
+                QVERIFY2(qAbs(rowLeft - rowRight) <= 1, qPrintable(where + " across"));
+                QVERIFY2(qAbs(columnTop - columnBottom) <= 1, qPrintable(where + " down"));
+                QVERIFY2(qAbs(rowLeft - columnTop) <= 1, qPrintable(where + " not round"));
+            }
+        }
+    }
+
+    void picturesAreDrawnForEachPixelRatio_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        for (qreal ratio : {1.25, 1.5, 1.75, 2.0, 3.0})
+            QTest::newRow(qPrintable(QString::number(ratio))) << ratio;
+    }
+    void picturesAreDrawnForEachPixelRatio()
+    {
+        QFETCH(qreal, ratio);
         const QList<QColor> palette {
             QColor(0, 255, 255), QColor(0, 0, 0), QColor(255, 255, 255), QColor(127, 127, 127)};
         for (const char *name : {"StartTestButton", "StopTestButton"}) {
             const QIcon icon = Find<QToolButton>(name)->icon();
             for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
-                const QImage fine = icon.pixmap(QSize(16, 16), 2.0, mode).toImage();
-                QCOMPARE(fine.size(), QSize(32, 32));
+                const QImage fine = icon.pixmap(QSize(16, 16), ratio, mode).toImage();
+                QCOMPARE(fine.size(), QSize(16, 16) * ratio);
                 // Drawn, not scaled: every pixel is one of the picture's own colours.
                 for (int y = 0; y < fine.height(); ++y)
                     for (int x = 0; x < fine.width(); ++x) {

@@ -1,5 +1,7 @@
 #include "FileDialogs.h"
 
+#include "ScreenFit.h"
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDateTime>
@@ -113,6 +115,7 @@ bool RunFileDialog(QFileDialog *dialog)
 {
     PrepareFileDialog(dialog);
     RestoreCompleters(dialog);
+    FitDialogToScreen(dialog, dialog->parentWidget()->window());
     const bool accepted = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
     ReleaseCompleters(dialog);
     if (accepted)

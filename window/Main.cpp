@@ -7,6 +7,7 @@
 #include "GroupFrame.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
+#include "ScreenFit.h"
 #include "StepTimeline.h"
 #include "TestRun.h"
 #include "UserGuide.h"
@@ -22,7 +23,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -31,6 +34,7 @@
 #include <QWindow>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -112,11 +116,17 @@ bool ScrollKeyPress(QScrollBar *slider, const QKeyEvent *key)
     return true;
 }
 
-// Each picture comes drawn twice, so it stays crisp at a pixel ratio of 2.
+// Each picture comes drawn for the pixel ratios of scaled screens, so that it is crisp at
+// 125, 150 or 175 % too; Qt would only scale the nearest one, pixel by pixel.
 void AddPicture(QIcon &icon, const QString &name, QIcon::Mode mode = QIcon::Normal)
 {
-    for (const QString &file : {u":/%1.xpm"_s.arg(name), u":/%1@2x.xpm"_s.arg(name)})
-        icon.addFile(file, {}, mode);
+    constexpr std::pair<qreal, const char *> drawnRatios[]
+        = {{1, ""}, {1.25, "@1.25x"}, {1.5, "@1.5x"}, {1.75, "@1.75x"}, {2, "@2x"}, {3, "@3x"}};
+    for (const auto &[ratio, suffix] : drawnRatios) {
+        QPixmap picture(u":/%1%2.xpm"_s.arg(name, QLatin1StringView(suffix)));
+        picture.setDevicePixelRatio(ratio);
+        icon.addPixmap(picture, mode);
+    }
 }
 
 QIcon Picture(const QString &name)
@@ -350,8 +360,10 @@ bool TBlinkomat::eventFilter(QObject *watched, QEvent *event)
             return ScrollKeyPress(static_cast<QScrollBar *>(watched), static_cast<QKeyEvent *>(event));
         break;
     case QEvent::Expose:
-        if (watched == windowHandle() && windowHandle()->isExposed())
+        if (watched == windowHandle() && windowHandle()->isExposed()) {
             FitOuterSize();
+            KeepOnScreen();
+        }
         break;
     default:
         break;
@@ -364,6 +376,13 @@ void TBlinkomat::FitOuterSize()
     windowHandle()->removeEventFilter(this);
     windowHandle()->setProperty(FirstExposeSeen, true);
     resize(WindowSize - (frameGeometry().size() - size()));
+}
+
+// Only now is the frame known. The window keeps its place where the frame fits in the
+// screen's free area, and moves just inside it where it does not.
+void TBlinkomat::KeepOnScreen()
+{
+    move(PlaceInside(FrameReach(this), screen()->availableGeometry()));
 }
 
 std::array<QCheckBox *, 6> TBlinkomat::BitBoxes() const

@@ -108,6 +108,7 @@ private:
     void CreateMenu();
     void BindEvents();
     void FitOuterSize();
+    void KeepOnScreen();
     template<typename Sender, typename Signal>
     void Bind(Sender *sender, Signal signal, void (TBlinkomat::*handler)());
 
