@@ -225,7 +225,8 @@ private slots:
         widget->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), widget);
         QStringList focused;
-        connect(qApp, &QApplication::focusChanged, this,
+        QObject listening; // ends the connection with the test, however it ends
+        connect(qApp, &QApplication::focusChanged, &listening,
             [&focused](QWidget *, QWidget *now) { focused << (now ? now->objectName() : QString()); });
 
         Click("StartTestButton");
@@ -234,7 +235,6 @@ private slots:
         QCOMPARE(focused, toTempo);
         Click("StopTestButton");
         QCOMPARE(QApplication::focusWidget(), widget);
-        disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     }
 
     // "-" cannot take the focus back at cell 0, where a load during the run has put the cell.
