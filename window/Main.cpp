@@ -329,6 +329,12 @@ void TBlinkomat::BindEvents()
     connect(Speichernals1, &QAction::triggered, this,
         [this] { RunGuarded([this] { Speichernals1Click(Speichernals1); }); });
     Bind(Speichern1, &QAction::triggered, &TBlinkomat::Speichern1Click);
+    // Queued, so that the drop is over before the load, whose error box would keep the
+    // file manager waiting.
+    connect(
+        this, &TBlinkomat::ProgramDropped, this,
+        [this](const QString &name) { RunGuarded([this, &name] { LoadProgram(name); }); },
+        Qt::QueuedConnection);
 }
 
 void TBlinkomat::showEvent(QShowEvent *event)
@@ -680,15 +686,12 @@ void TBlinkomat::dragMoveEvent(QDragMoveEvent *event)
     TakeProgramDrag(event);
 }
 
-// Loaded as "Laden..." loads a chosen name, once the drop is over, so that the file
-// manager is not kept waiting while an error box is open.
+// Loaded as "Laden..." loads a chosen name.
 void TBlinkomat::dropEvent(QDropEvent *event)
 {
     if (!TakeProgramDrag(event))
         return;
-    const QString name = *DroppedProgramName(event->mimeData());
-    QMetaObject::invokeMethod(
-        this, [this, name] { RunGuarded([this, &name] { LoadProgram(name); }); }, Qt::QueuedConnection);
+    emit ProgramDropped(*DroppedProgramName(event->mimeData()));
 }
 
 void TBlinkomat::LoadFromCommandLine(const QString &name)

@@ -37,6 +37,10 @@ public:
     // Loads a program file named at start, as "Laden..." loads a chosen one.
     void LoadFromCommandLine(const QString &name);
 
+signals:
+    // A program file was dropped on the window; it is loaded once the drop is over.
+    void ProgramDropped(const QString &name);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
