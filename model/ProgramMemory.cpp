@@ -62,3 +62,8 @@ Pattern CurrentPattern()
 {
     return PatternAt(CurrentBank, CurrentCell);
 }
+
+Pattern ShownPattern()
+{
+    return TestRunning ? DisplayPattern : CurrentPattern();
+}

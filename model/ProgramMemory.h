@@ -38,3 +38,5 @@ bool StepCellUp();
 bool StepCellDown();
 void SetPatternBit(int bit, bool on);
 Pattern CurrentPattern();
+// What the LEDs show: the run's pattern during a test run, else the edited cell's.
+Pattern ShownPattern();

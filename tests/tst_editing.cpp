@@ -116,6 +116,71 @@ private slots:
         }
     }
 
+    // The field acts on Return only; left any other way it shows the edited cell again,
+    // so a bit always goes to the cell the field shows.
+    void bitGoesToTheCellTheFieldShows_data()
+    {
+        // Each row on one line, as a table reads.
+        // clang-format off
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("leave"); // Return, Tab, Shift+Tab, or a click on the bit box
+        QTest::addColumn<int>("cell");
+        QTest::newRow("decimal, Return") << "10" << "Return" << 10;
+        QTest::newRow("decimal, Tab") << "10" << "Tab" << 200;
+        QTest::newRow("decimal, Shift+Tab") << "10" << "Shift+Tab" << 200;
+        QTest::newRow("decimal, click") << "10" << "click" << 200;
+        QTest::newRow("hex, Return") << "$1F" << "Return" << 31;
+        QTest::newRow("hex, Tab") << "$1F" << "Tab" << 200;
+        QTest::newRow("hex, Shift+Tab") << "0x10" << "Shift+Tab" << 200;
+        QTest::newRow("hex, click") << "0x10" << "click" << 200;
+        QTest::newRow("out of range, Return") << "300" << "Return" << 255;
+        QTest::newRow("out of range, Tab") << "300" << "Tab" << 200;
+        QTest::newRow("out of range, Shift+Tab") << "-7" << "Shift+Tab" << 200;
+        QTest::newRow("out of range, click") << "-7" << "click" << 200;
+        QTest::newRow("junk, Return") << "abc" << "Return" << 200;
+        QTest::newRow("junk, Tab") << "abc" << "Tab" << 200;
+        QTest::newRow("junk, Shift+Tab") << "12 " << "Shift+Tab" << 200;
+        QTest::newRow("junk, click") << "12 " << "click" << 200;
+        // clang-format on
+    }
+    void bitGoesToTheCellTheFieldShows()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, leave);
+        QFETCH(int, cell);
+        EnterCell(200);
+        TypeIntoCellField(typed);
+        auto *field = Find<QLineEdit>("AddressEdit");
+        auto *d0 = Find<QCheckBox>("D0CheckBox");
+        if (leave == "click") {
+            QTest::mouseClick(d0, Qt::LeftButton);
+        } else {
+            if (leave == "Return")
+                QTest::keyClick(field, Qt::Key_Return);
+            else if (leave == "Tab")
+                QTest::keyClick(field, Qt::Key_Tab);
+            else
+                QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY(field->hasFocus() == (leave == "Return"));
+            d0->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(d0, Qt::Key_Space);
+        }
+
+        QCOMPARE(field->text(), QString::number(cell));
+        QCOMPARE(CurrentCell, cell);
+        QCOMPARE(int(PatternAt(0, cell)), 0x01);
+        QCOMPARE(Find<QPushButton>("UpButton")->isEnabled(), cell < 255);
+    }
+
+    // A menu opened from the field, as its own context menu for pasting, leaves the typed text.
+    void menuLeavesTheTypedText()
+    {
+        TypeIntoCellField("77");
+        QFocusEvent popupTakesFocus(QEvent::FocusOut, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(Find<QLineEdit>("AddressEdit"), &popupTakesFocus);
+        QCOMPARE(Find<QLineEdit>("AddressEdit")->text(), QString("77"));
+    }
+
     void stepButtonsFollowTheEnds_data()
     {
         QTest::addColumn<int>("from");

@@ -5,10 +5,13 @@
 #include "TestRun.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QToolButton>
@@ -204,6 +207,53 @@ private slots:
         QVERIFY(!Find<QTimer>("LightTimer")->isActive());
         Click("StartTestButton");
         QVERIFY(NextStepInOnePeriod(1000));
+    }
+
+    void focusComesBackAfterARun_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const char *name : EditingControls)
+            QTest::newRow(name) << name;
+        QTest::newRow("TempoSlider") << "TempoSlider";
+    }
+    void focusComesBackAfterARun()
+    {
+        QFETCH(QString, control);
+        auto *up = Find<QPushButton>("UpButton");
+        QTest::mouseClick(up, Qt::LeftButton); // cell 1, so "-" can take the focus too
+        auto *widget = Find<QWidget>(qPrintable(control));
+        widget->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), widget);
+        QStringList focused;
+        QObject listening; // ends the connection with the test, however it ends
+        connect(qApp, &QApplication::focusChanged, &listening,
+            [&focused](QWidget *, QWidget *now) { focused << (now ? now->objectName() : QString()); });
+
+        Click("StartTestButton");
+        // Straight to the one control a run leaves enabled, not through each one disabled.
+        const QStringList toTempo = control == "TempoSlider" ? QStringList() : QStringList {"TempoSlider"};
+        QCOMPARE(focused, toTempo);
+        Click("StopTestButton");
+        QCOMPARE(QApplication::focusWidget(), widget);
+    }
+
+    // "-" cannot take the focus back at cell 0, where a load during the run has put the cell.
+    void focusStaysWhenItsControlIsDisabled()
+    {
+        auto *minus = Find<QPushButton>("DownButton");
+        QTest::mouseClick(Find<QPushButton>("UpButton"), Qt::LeftButton);
+        minus->setFocus(Qt::TabFocusReason);
+        Click("StartTestButton");
+        QTemporaryDir folder;
+        const QString path = folder.filePath("lauf.EPR");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(ImageSize, '\0')) == ImageSize);
+        file.close();
+        window->LoadFromCommandLine(path);
+        Click("StopTestButton");
+        QCOMPARE(CurrentCell, 0);
+        QVERIFY(!minus->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), Find<QWidget>("TempoSlider"));
     }
 
     void restartBeginsAtCellZero()

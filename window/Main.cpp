@@ -1,10 +1,12 @@
 #include "Main.h"
 
 #include "CellNumber.h"
+#include "DroppedFile.h"
 #include "ErrorBox.h"
 #include "FileDialogs.h"
 #include "FocusFrame.h"
 #include "GroupFrame.h"
+#include "LedRowAccessible.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
 #include "ScreenFit.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -58,6 +62,8 @@ constexpr char FirstExposeSeen[] = "firstExposeSeen";
 
 // When the run's steps are due.
 TStepTimeline StepTimeline;
+// When a screen reader may next hear of the LEDs during a run.
+TSpeechPace LedRowSpeech;
 
 template<typename Widget> Widget *Place(QWidget *parent, const char *name, QRect geometry)
 {
@@ -183,6 +189,7 @@ void TBlinkomat::CreateControls()
     setWindowIconText(QCoreApplication::applicationName());
     move(WindowPosition);
     resize(WindowSize);
+    setAcceptDrops(true); // a program file dropped on the window is loaded
 
     auto *clientArea = new QWidget(this);
     clientArea->setObjectName(u"ClientArea"_s);
@@ -191,6 +198,10 @@ void TBlinkomat::CreateControls()
 
     GroupBox1 = Place<QGroupBox>(clientArea, "GroupBox1", {8, 0, 257, 17});
     GroupBox1->setTitle(u"LED-Anzeige"_s);
+    InstallLedRowAccessible();
+    // It paints nothing, so the row FormPaint draws shows through it.
+    LEDLamps = Place<QWidget>(clientArea, LedRowElementName, LedRow);
+    LEDLamps->setAttribute(Qt::WA_TransparentForMouseEvents);
     CreateAddressFrame();
     LEDImages = {Picture(u"led-lit"_s), Picture(u"led-unlit"_s)};
     CreateMenu();
@@ -219,6 +230,7 @@ void TBlinkomat::CreateAddressFrame()
     AddressEdit->setToolTip(
         u"Die Speicherzelle der gewählten Speicherbank. Hier sind Werte von 0 bis 255 möglich."_s);
     AddressEdit->setAccessibleName(u"Programmzelle"_s);
+    AddressEdit->installEventFilter(this);
     UpButton = Place<QPushButton>(GroupBox2, "UpButton", {96, 40, 25, 17});
     UpButton->setText(u"+"_s);
     UpButton->setAutoDefault(true); // Return and Enter click it when it has the focus
@@ -327,6 +339,12 @@ void TBlinkomat::BindEvents()
     connect(Speichernals1, &QAction::triggered, this,
         [this] { RunGuarded([this] { Speichernals1Click(Speichernals1); }); });
     Bind(Speichern1, &QAction::triggered, &TBlinkomat::Speichern1Click);
+    // Queued, so that the drop is over before the load, whose error box would keep the
+    // file manager waiting.
+    connect(
+        this, &TBlinkomat::ProgramDropped, this,
+        [this](const QString &name) { RunGuarded([this, &name] { LoadProgram(name); }); },
+        Qt::QueuedConnection);
 }
 
 void TBlinkomat::showEvent(QShowEvent *event)
@@ -363,6 +381,22 @@ bool TBlinkomat::eventFilter(QObject *watched, QEvent *event)
         if (watched == windowHandle() && windowHandle()->isExposed()) {
             FitOuterSize();
             KeepOnScreen();
+        }
+        break;
+    case QEvent::FocusOut:
+        if (watched == AddressEdit)
+            CellFieldFocusOut(static_cast<QFocusEvent *>(event));
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        // The cell field takes no file names: a file dropped on it is dropped on the window.
+        if (watched == AddressEdit && static_cast<QDropEvent *>(event)->mimeData()->hasUrls()) {
+            if (event->type() == QEvent::Drop)
+                dropEvent(static_cast<QDropEvent *>(event));
+            else
+                TakeProgramDrag(static_cast<QDropEvent *>(event));
+            return true;
         }
         break;
     default:
@@ -416,9 +450,10 @@ void TBlinkomat::UpdateControls()
         }
         BankLabel->setText(u"Speicherbank %1"_s.arg(CurrentBank));
         BankLabel->adjustSize();
-        AddressEdit->setText(QString::number(CurrentCell));
+        ShowCurrentCell();
         DisplayPattern = CurrentPattern();
         Blinkomat->repaint();
+        AnnounceLedRow(LEDLamps);
         const auto boxes = BitBoxes();
         for (int bit = 0; bit < PatternBitCount; ++bit)
             boxes[bit]->setChecked(DisplayPattern & (1u << bit));
@@ -426,9 +461,14 @@ void TBlinkomat::UpdateControls()
     Speichern1->setEnabled(!ProgramFileName.isEmpty());
 }
 
+void TBlinkomat::ShowCurrentCell()
+{
+    AddressEdit->setText(QString::number(CurrentCell));
+}
+
 void TBlinkomat::FormPaint()
 {
-    const Pattern pattern = TestRunning ? DisplayPattern : CurrentPattern();
+    const Pattern pattern = ShownPattern();
     QPainter painter(centralWidget());
     for (int led = 0; led < int(LedLefts.size()); ++led) {
         const bool lit = pattern & (1u << led);
@@ -450,6 +490,14 @@ void TBlinkomat::AddressEditKeyPress()
     UpdateControls();
 }
 
+// The field acts on Return only; left without it, it shows the cell the bit boxes edit again.
+// A menu or another window taking the focus for a while leaves the typed text.
+void TBlinkomat::CellFieldFocusOut(const QFocusEvent *event)
+{
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        ShowCurrentCell();
+}
+
 void TBlinkomat::UpButtonClick()
 {
     if (StepCellUp())
@@ -467,8 +515,10 @@ void TBlinkomat::DownButtonClick()
 void TBlinkomat::BitBoxClick(int bit)
 {
     SetPatternBit(bit, BitBoxes()[bit]->isChecked());
-    if (bit < int(LedLefts.size()))
+    if (bit < int(LedLefts.size())) {
         Blinkomat->repaint();
+        AnnounceLedRow(LEDLamps);
+    }
 }
 
 void TBlinkomat::D0CheckBoxClick()
@@ -521,8 +571,14 @@ void TBlinkomat::WaitForNextStep()
 
 void TBlinkomat::StartTestButtonClick()
 {
+    FocusBeforeRun = focusWidget();
+    // The run disables every control that can take the focus but the tempo bar: the focus
+    // goes there at once rather than through each control as it is disabled.
+    if (FocusBeforeRun)
+        TempoSlider->setFocus(Qt::OtherFocusReason);
     StartTestRun();
     UpdateControls();
+    LedRowSpeech = TSpeechPace(); // the run's first step is told at once
     StartLightTimer();
 }
 
@@ -531,6 +587,14 @@ void TBlinkomat::StopTestButtonClick()
     LightTimer->stop();
     StopTestRun();
     UpdateControls();
+    RestoreFocusAfterRun();
+}
+
+// A control that cannot take the focus now, as "-" at cell 0 after a load, leaves it where it is.
+void TBlinkomat::RestoreFocusAfterRun()
+{
+    if (FocusBeforeRun)
+        FocusBeforeRun->setFocus(Qt::OtherFocusReason);
 }
 
 void TBlinkomat::LightTimerTimer()
@@ -540,12 +604,23 @@ void TBlinkomat::LightTimerTimer()
     Blinkomat->centralWidget()->repaint(LedRow);
     StepTimeline.StepTaken(StepClockNs(), TestPeriod(TempoSlider->value()));
     WaitForNextStep();
+    // Once the next step is set, so the word for a screen reader delays no step.
+    if (LedRowSpeech.Admit(StepClockNs()))
+        AnnounceLedRow(LEDLamps);
 }
 
 void TBlinkomat::TempoSliderChange()
 {
+    DescribeTempo();
     if (TestRunning)
         StartLightTimer();
+}
+
+// The bar shows no period, and a larger position is slower: a screen reader is told the period.
+void TBlinkomat::DescribeTempo()
+{
+    TempoSlider->setAccessibleDescription(
+        u"%1 %2 ms je Schritt"_s.arg(TempoSlider->toolTip()).arg(TestPeriod(TempoSlider->value())));
 }
 
 void TBlinkomat::ber1Click()
@@ -600,6 +675,37 @@ void TBlinkomat::LoadProgram(const QString &name)
     ProgramFileName = name;
     SelectBank(0);
     UpdateControls();
+}
+
+bool TBlinkomat::TakeProgramDrag(QDropEvent *event)
+{
+    // A copy, never a move: the file manager must not delete the file it gave.
+    const bool taken = DroppedProgramName(event->mimeData()) && (event->possibleActions() & Qt::CopyAction);
+    if (taken) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    return taken;
+}
+
+void TBlinkomat::dragEnterEvent(QDragEnterEvent *event)
+{
+    TakeProgramDrag(event);
+}
+
+void TBlinkomat::dragMoveEvent(QDragMoveEvent *event)
+{
+    TakeProgramDrag(event);
+}
+
+// Loaded as "Laden..." loads a chosen name.
+void TBlinkomat::dropEvent(QDropEvent *event)
+{
+    if (!TakeProgramDrag(event))
+        return;
+    emit ProgramDropped(*DroppedProgramName(event->mimeData()));
 }
 
 void TBlinkomat::LoadFromCommandLine(const QString &name)

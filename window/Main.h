@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
@@ -9,7 +10,9 @@
 
 class QAction;
 class QCheckBox;
+class QDropEvent;
 class QFileDialog;
+class QFocusEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -38,9 +41,16 @@ public:
     // Loads a program file named at start, as "Laden..." loads a chosen one.
     void LoadFromCommandLine(const QString &name);
 
+signals:
+    // A program file was dropped on the window; it is loaded once the drop is over.
+    void ProgramDropped(const QString &name);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     QFileDialog *OpenDialog1 = nullptr;
@@ -77,6 +87,10 @@ private:
     QScrollBar *TempoSlider;
     QLabel *Label3;
     QTimer *LightTimer;
+    // Over the painted LED row, invisible: what a screen reader reads of it.
+    QWidget *LEDLamps;
+    // The control that had the focus when the running test started, to have it back at Stop.
+    QPointer<QWidget> FocusBeforeRun;
 
     void FormCreate();
     void FormPaint();
@@ -118,6 +132,11 @@ private:
     void WaitForNextStep();
     std::optional<QString> ChooseSaveName();
     void LoadProgram(const QString &name);
+    void ShowCurrentCell();
+    void CellFieldFocusOut(const QFocusEvent *event);
+    void DescribeTempo();
+    void RestoreFocusAfterRun();
+    bool TakeProgramDrag(QDropEvent *event);
 };
 
 // The one window; repaints go through it.
