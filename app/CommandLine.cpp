@@ -116,16 +116,16 @@ QString QtOptionValue(const QStringList &arguments, QStringView name)
     return value;
 }
 
-StartupRequest EndWith(int exitCode)
+TStartupRequest EndWith(int exitCode)
 {
-    StartupRequest request;
+    TStartupRequest request;
     request.exitCode = exitCode;
     return request;
 }
 
 } // namespace
 
-StartupRequest ReadCommandLine(const QStringList &arguments)
+TStartupRequest ReadCommandLine(const QStringList &arguments)
 {
     const QString program = QFileInfo(arguments.value(0, u"lichtorgel"_s)).fileName();
     QCommandLineParser parser;

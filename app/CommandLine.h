@@ -7,7 +7,7 @@
 
 // What the command line asks for: to end at once with an exit code (help, version,
 // a wrong option), or to start the editor, with a program file to load if one is named.
-struct StartupRequest
+struct TStartupRequest
 {
     std::optional<int> exitCode;
     QString file;
@@ -19,4 +19,4 @@ struct StartupRequest
 // Reads the arguments in German, and says on standard output or standard error what
 // a user must know. Qt's own options (-platform, -display, -style, …) are let through
 // for the application object. Needs no application object and no display.
-StartupRequest ReadCommandLine(const QStringList &arguments);
+TStartupRequest ReadCommandLine(const QStringList &arguments);

@@ -16,13 +16,13 @@ namespace {
 QString Program;
 QString Platform; // the platform chosen, empty for Qt's default
 QtMessageHandler PassedOn = nullptr;
-struct HeldMessage
+struct THeldMessage
 {
     QtMsgType type;
     QString category;
     QString text;
 };
-QList<HeldMessage> Held;
+QList<THeldMessage> Held;
 
 void Say(const QString &line)
 {
@@ -31,7 +31,7 @@ void Say(const QString &line)
 }
 
 // The platform chosen by -platform before QT_QPA_PLATFORM, as Qt has it; empty for none.
-QString ChosenPlatform(const StartupRequest &request)
+QString ChosenPlatform(const TStartupRequest &request)
 {
     return request.platform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : request.platform;
 }
@@ -50,7 +50,7 @@ void HoldBack(QtMsgType type, const QMessageLogContext &context, const QString &
 
 void PassOnHeld()
 {
-    for (const HeldMessage &message : std::exchange(Held, {})) {
+    for (const THeldMessage &message : std::exchange(Held, {})) {
         const QByteArray category = message.category.toUtf8();
         const QMessageLogContext context(nullptr, 0, nullptr, category.constData());
         if (PassedOn)
@@ -60,7 +60,7 @@ void PassOnHeld()
     }
 }
 
-struct NamedDisplay
+struct TNamedDisplay
 {
     QString name;
     QString namedBy;
@@ -68,7 +68,7 @@ struct NamedDisplay
 
 // The display Qt's platform plugin connects to: -display before DISPLAY, as the X11
 // plugin has it, and WAYLAND_DISPLAY when neither names one.
-NamedDisplay DisplayToTry(const StartupRequest &request)
+TNamedDisplay DisplayToTry(const TStartupRequest &request)
 {
     if (!request.display.isEmpty())
         return {request.display, u"-display"_s};
@@ -104,11 +104,11 @@ bool X11DisplayAnswers(const QString &name)
 
 } // namespace
 
-bool GraphicalSessionReachable(const QString &program, const StartupRequest &request)
+bool GraphicalSessionReachable(const QString &program, const TStartupRequest &request)
 {
     Program = program;
     const QString chosen = ChosenPlatform(request);
-    const NamedDisplay display = DisplayToTry(request);
+    const TNamedDisplay display = DisplayToTry(request);
     if (chosen.isEmpty() && display.name.isEmpty()) {
         Say(NoDisplayLine());
         return false;
@@ -123,14 +123,14 @@ bool GraphicalSessionReachable(const QString &program, const StartupRequest &req
     return false;
 }
 
-GraphicalSessionGuard::GraphicalSessionGuard(const QString &program, const StartupRequest &request)
+TGraphicalSessionGuard::TGraphicalSessionGuard(const QString &program, const TStartupRequest &request)
 {
     Program = program;
     Platform = ChosenPlatform(request);
     PassedOn = qInstallMessageHandler(HoldBack);
 }
 
-GraphicalSessionGuard::~GraphicalSessionGuard()
+TGraphicalSessionGuard::~TGraphicalSessionGuard()
 {
     qInstallMessageHandler(PassedOn);
     PassOnHeld();

@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     // Help, version and wrong options need no window, and no display either.
-    const StartupRequest request = ReadCommandLine(arguments);
+    const TStartupRequest request = ReadCommandLine(arguments);
     if (request.exitCode)
         return *request.exitCode;
     const QString program = QFileInfo(arguments.first()).fileName();
@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
 
     std::optional<QApplication> application;
     {
-        const GraphicalSessionGuard guard(program, request);
+        const TGraphicalSessionGuard guard(program, request);
         application.emplace(argc, argv);
     }
     PrepareApplication(*application);

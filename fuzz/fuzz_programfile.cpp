@@ -160,7 +160,7 @@ bool Throws(void (*operation)(const QString &), const QString &name)
 {
     try {
         operation(name);
-    } catch (const ProgramFileError &) {
+    } catch (const TProgramFileError &) {
         return true;
     }
     return false;

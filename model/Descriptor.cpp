@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-Descriptor &Descriptor::operator=(Descriptor &&other) noexcept
+TDescriptor &TDescriptor::operator=(TDescriptor &&other) noexcept
 {
     if (this != &other) {
         close();
@@ -12,19 +12,19 @@ Descriptor &Descriptor::operator=(Descriptor &&other) noexcept
     return *this;
 }
 
-Descriptor::~Descriptor()
+TDescriptor::~TDescriptor()
 {
     close();
 }
 
-int Descriptor::release()
+int TDescriptor::release()
 {
     const int released = fd;
     fd = -1;
     return released;
 }
 
-bool Descriptor::close()
+bool TDescriptor::close()
 {
     // errno is kept, so that a failure reported before the close still explains itself.
     const int saved = errno;

@@ -1,19 +1,19 @@
 #pragma once
 
 // A file descriptor that closes itself.
-class Descriptor
+class TDescriptor
 {
 public:
-    explicit Descriptor(int fd = -1)
+    explicit TDescriptor(int fd = -1)
         : fd(fd)
     { }
-    Descriptor(Descriptor &&other) noexcept
+    TDescriptor(TDescriptor &&other) noexcept
         : fd(other.release())
     { }
-    Descriptor &operator=(Descriptor &&other) noexcept;
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor();
+    TDescriptor &operator=(TDescriptor &&other) noexcept;
+    TDescriptor(const TDescriptor &) = delete;
+    TDescriptor &operator=(const TDescriptor &) = delete;
+    ~TDescriptor();
 
     int get() const { return fd; }
     bool valid() const { return fd >= 0; }

@@ -23,9 +23,9 @@ void PutInFront(std::deque<QByteArray> &parts, const QByteArray &name)
     parts.insert(parts.begin(), split.cbegin(), split.cend());
 }
 
-Descriptor OpenFolder(int at, const char *name)
+TDescriptor OpenFolder(int at, const char *name)
 {
-    return Descriptor(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return TDescriptor(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 // In a sticky folder that others may write to, a link is followed only when it belongs to
@@ -49,18 +49,18 @@ QByteArray LinkTarget(int folder, const QByteArray &name)
 
 } // namespace
 
-std::optional<FoundName> FindName(const QByteArray &name)
+std::optional<TFoundName> FindName(const QByteArray &name)
 {
     std::deque<QByteArray> parts;
     PutInFront(parts, name);
-    FoundName found;
+    TFoundName found;
     found.folder = OpenFolder(AT_FDCWD, name.startsWith('/') ? "/" : ".");
     for (int links = 0; found.folder.valid() && !parts.empty();) {
         const QByteArray part = parts.front();
         parts.pop_front();
         // A folder on the way is opened at once; only what opens as no folder is looked at.
         if (!parts.empty()) {
-            Descriptor next = OpenFolder(found.folder.get(), part.constData());
+            TDescriptor next = OpenFolder(found.folder.get(), part.constData());
             if (next.valid()) {
                 found.folder = std::move(next);
                 continue;

@@ -16,16 +16,16 @@ QByteArray HiddenName()
     return ".lichtorgel-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
 }
 
-Descriptor CreateNamed(int folder, mode_t mode, QByteArray &name)
+TDescriptor CreateNamed(int folder, mode_t mode, QByteArray &name)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
         name = HiddenName();
         const int fd
             = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
-            return Descriptor(fd);
+            return TDescriptor(fd);
     }
-    return Descriptor();
+    return TDescriptor();
 }
 
 // File systems without unnamed files answer one of these.
@@ -45,18 +45,18 @@ bool NameableLater(int file)
 
 } // namespace
 
-NewImageFile::NewImageFile(int folder, mode_t mode)
+TNewImageFile::TNewImageFile(int folder, mode_t mode)
     : folder(folder)
     , file(::openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode))
 {
     if (file.valid() && !NameableLater(file.get()))
-        file = Descriptor();
+        file = TDescriptor();
     else if (file.valid() || !NoUnnamedFiles(errno))
         return;
     file = CreateNamed(folder, mode, hiddenName);
 }
 
-NewImageFile::~NewImageFile()
+TNewImageFile::~TNewImageFile()
 {
     if (!hiddenName.isEmpty())
         ::unlinkat(folder, hiddenName.constData(), 0);
@@ -64,7 +64,7 @@ NewImageFile::~NewImageFile()
 
 // Naming an unnamed file by its descriptor needs CAP_DAC_READ_SEARCH; without it, the
 // descriptor's entry in /proc names it as well.
-bool NewImageFile::LinkAs(const QByteArray &name) const
+bool TNewImageFile::LinkAs(const QByteArray &name) const
 {
     if (::linkat(file.get(), "", folder, name.constData(), AT_EMPTY_PATH) == 0)
         return true;
@@ -74,7 +74,7 @@ bool NewImageFile::LinkAs(const QByteArray &name) const
     return ::linkat(AT_FDCWD, own.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-bool NewImageFile::TakeFreeName(const QByteArray &name)
+bool TNewImageFile::TakeFreeName(const QByteArray &name)
 {
     if (hiddenName.isEmpty())
         return LinkAs(name);
@@ -88,7 +88,7 @@ bool NewImageFile::TakeFreeName(const QByteArray &name)
     return true; // the destructor takes the hidden name away
 }
 
-bool NewImageFile::TakeNameOfFile(const QByteArray &name)
+bool TNewImageFile::TakeNameOfFile(const QByteArray &name)
 {
     if (hiddenName.isEmpty()) {
         const QByteArray hidden = HiddenName();

@@ -11,14 +11,14 @@
 // system can, it has no name at all until then (O_TMPFILE), so a kill leaves nothing
 // behind; elsewhere it is a hidden file with a short name of its own, which a failed
 // save takes away again.
-class NewImageFile
+class TNewImageFile
 {
 public:
     // mode as for a create: the umask applies.
-    NewImageFile(int folder, mode_t mode);
-    ~NewImageFile();
-    NewImageFile(const NewImageFile &) = delete;
-    NewImageFile &operator=(const NewImageFile &) = delete;
+    TNewImageFile(int folder, mode_t mode);
+    ~TNewImageFile();
+    TNewImageFile(const TNewImageFile &) = delete;
+    TNewImageFile &operator=(const TNewImageFile &) = delete;
 
     bool valid() const { return file.valid(); }
     int get() const { return file.get(); }
@@ -28,12 +28,12 @@ public:
     // Puts the file in the place of the one the name holds.
     bool TakeNameOfFile(const QByteArray &name);
     // The named file's descriptor, to be closed by the caller.
-    Descriptor ReleaseFile() { return std::move(file); }
+    TDescriptor ReleaseFile() { return std::move(file); }
 
 private:
     bool LinkAs(const QByteArray &name) const;
 
     int folder;
-    Descriptor file;
+    TDescriptor file;
     QByteArray hiddenName; // empty while the file has no name
 };

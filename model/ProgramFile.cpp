@@ -18,11 +18,11 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-ProgramFileError::ProgramFileError(const QString &message)
+TProgramFileError::TProgramFileError(const QString &message)
     : std::runtime_error(message.toStdString())
 { }
 
-QString ProgramFileError::message() const
+QString TProgramFileError::message() const
 {
     return QString::fromStdString(what());
 }
@@ -31,7 +31,7 @@ namespace {
 
 [[noreturn]] void Fail(const char *text, const QString &name)
 {
-    throw ProgramFileError(QString::fromUtf8(text).arg(name));
+    throw TProgramFileError(QString::fromUtf8(text).arg(name));
 }
 
 int OpenRegularFileForReading(const QString &name)
@@ -96,9 +96,9 @@ bool WriteImageAt(int fd, off_t from, off_t to)
 }
 
 // The folder opened so that it can be flushed, which needs read permission.
-Descriptor OpenForFlush(int folder)
+TDescriptor OpenForFlush(int folder)
 {
-    return Descriptor(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return TDescriptor(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 // A rename refused for a reason that writing into the file does not share: the file is a
@@ -125,7 +125,7 @@ bool NoRoom(int error)
     return error == ENOSPC || error == EDQUOT;
 }
 
-enum class Outcome {
+enum class TOutcome {
     Done,
     Failed, // the file could not be written
     NotCreated, // no new file could be made
@@ -152,33 +152,33 @@ bool MadeAlike(int fd, const struct stat &old, int oldFlags, struct stat &made)
 // be copied exactly (other links, attributes or an ACL, an owner, mode or flag we may not
 // give), the folder cannot be read for its flush, the disk has no room for a second
 // file, or the rename is refused.
-Outcome ReplaceByRename(const SaveTarget &target, struct stat &written, Descriptor &kept)
+TOutcome ReplaceByRename(const TSaveTarget &target, struct stat &written, TDescriptor &kept)
 {
     const std::optional<int> flags = FlagsOf(target.file.get());
     if (LinkCount(target.file.get()) != 1 || !flags || HasExtendedAttributes(target.file.get()))
-        return Outcome::NotPossible;
-    const Descriptor folder = OpenForFlush(target.folder.get());
+        return TOutcome::NotPossible;
+    const TDescriptor folder = OpenForFlush(target.folder.get());
     if (!folder.valid())
-        return Outcome::NotPossible;
-    NewImageFile file(target.folder.get(), 0600);
+        return TOutcome::NotPossible;
+    TNewImageFile file(target.folder.get(), 0600);
     if (!file.valid())
-        return Outcome::NotPossible;
+        return TOutcome::NotPossible;
     // Flags first, while the file is still ours to change.
     if (FlagsOf(file.get()) != flags)
         ::ioctl(file.get(), FS_IOC_SETFLAGS, &*flags);
     if (!WriteImageAt(file.get(), 0, ImageSize))
-        return NoRoom(errno) ? Outcome::NotPossible : Outcome::Failed;
+        return NoRoom(errno) ? TOutcome::NotPossible : TOutcome::Failed;
     if (!MadeAlike(file.get(), target.info, *flags, written))
-        return Outcome::NotPossible;
+        return TOutcome::NotPossible;
     if (::fsync(file.get()) != 0)
-        return NoRoom(errno) ? Outcome::NotPossible : Outcome::Failed;
+        return NoRoom(errno) ? TOutcome::NotPossible : TOutcome::Failed;
     if (!NameHolds(target.name, target.info))
-        return Outcome::Moved;
+        return TOutcome::Moved;
     if (!file.TakeNameOfFile(target.base))
-        return RenameRefused(errno) ? Outcome::NotPossible : Outcome::Failed;
+        return RenameRefused(errno) ? TOutcome::NotPossible : TOutcome::Failed;
     kept = file.ReleaseFile();
     // The folder too, so a power cut cannot bring back the old file after a reported save.
-    return ::fsync(folder.get()) == 0 ? Outcome::Done : Outcome::Failed;
+    return ::fsync(folder.get()) == 0 ? TOutcome::Done : TOutcome::Failed;
 }
 
 // Two saves into one file at once would mix their images; each holds the file's lock (our
@@ -192,27 +192,27 @@ bool LockedForWriting(int fd)
 }
 
 // Writes into the file itself, which so keeps everything that makes it that file.
-Outcome WriteInPlace(const SaveTarget &target)
+TOutcome WriteInPlace(const TSaveTarget &target)
 {
     const int fd = target.file.get();
     const off_t oldSize = target.info.st_size;
     rlimit limit {};
     // A size limit below the image would stop the write part way.
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur < rlim_t(ImageSize))
-        return Outcome::Failed;
+        return TOutcome::Failed;
     if (!LockedForWriting(fd))
-        return Outcome::NotCreated;
+        return TOutcome::NotCreated;
     // Room for the whole image is reserved first, without changing the file's size: a
     // full disk then fails before a byte changes, and writing over reserved bytes needs no
     // new space. A reservation that fails part way gives back what it took past the end.
     const bool reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, ImageSize) == 0;
     if (!reserved && errno != EOPNOTSUPP && errno != ENOSYS) {
         ::ftruncate(fd, oldSize);
-        return Outcome::Failed;
+        return TOutcome::Failed;
     }
     if (!NameHolds(target.name, target.info)) {
         ::ftruncate(fd, oldSize);
-        return Outcome::Moved;
+        return TOutcome::Moved;
     }
     // Where nothing can be reserved (ext2, ext3, many network and FUSE file systems) the
     // file is written as a plain write would, but the part past its old end first, so a
@@ -226,52 +226,52 @@ Outcome WriteInPlace(const SaveTarget &target)
         // that changed (a hole in the old head that finds no room changes nothing either).
         if (untouched >= oldSize)
             ::ftruncate(fd, oldSize);
-        return Outcome::Failed;
+        return TOutcome::Failed;
     }
     const bool written = ::ftruncate(fd, ImageSize) == 0 && ::fdatasync(fd) == 0;
-    return written ? Outcome::Done : Outcome::Failed;
+    return written ? TOutcome::Done : TOutcome::Failed;
 }
 
 // A file for a free name is made complete first and named last, so a kill or a failure
 // never leaves a short or empty file under the name.
-Outcome SaveAsNewFile(const SaveTarget &target, struct stat &written, Descriptor &kept)
+TOutcome SaveAsNewFile(const TSaveTarget &target, struct stat &written, TDescriptor &kept)
 {
     // A folder without read permission cannot be flushed; the new file's own flush is the
     // most it allows (on journalling file systems that commits its name as well).
-    const Descriptor folder = OpenForFlush(target.folder.get());
+    const TDescriptor folder = OpenForFlush(target.folder.get());
     if (!folder.valid() && errno != EACCES)
-        return Outcome::NotCreated;
-    NewImageFile file(target.folder.get(), 0666);
+        return TOutcome::NotCreated;
+    TNewImageFile file(target.folder.get(), 0666);
     if (!file.valid())
-        return Outcome::NotCreated;
+        return TOutcome::NotCreated;
     if (!WriteImageAt(file.get(), 0, ImageSize) || ::fsync(file.get()) != 0
         || ::fstat(file.get(), &written) != 0)
-        return Outcome::Failed;
+        return TOutcome::Failed;
     if (!file.TakeFreeName(target.base))
-        return errno == EEXIST ? Outcome::Moved : Outcome::Failed;
+        return errno == EEXIST ? TOutcome::Moved : TOutcome::Failed;
     kept = file.ReleaseFile();
-    return ::fsync(folder.valid() ? folder.get() : kept.get()) == 0 ? Outcome::Done : Outcome::Failed;
+    return ::fsync(folder.valid() ? folder.get() : kept.get()) == 0 ? TOutcome::Done : TOutcome::Failed;
 }
 
-Outcome Save(SaveTarget &target)
+TOutcome Save(TSaveTarget &target)
 {
     struct stat written = target.info;
     // The file written stays open until the final look, so that its inode number cannot
     // pass meanwhile to another file put under the name.
-    Descriptor kept;
-    Outcome outcome = Outcome::NotPossible;
+    TDescriptor kept;
+    TOutcome outcome = TOutcome::NotPossible;
     if (!target.file.valid())
         outcome = SaveAsNewFile(target, written, kept);
     else
         outcome = ReplaceByRename(target, written, kept);
-    if (outcome == Outcome::NotPossible) {
+    if (outcome == TOutcome::NotPossible) {
         written = target.info;
         outcome = WriteInPlace(target);
     }
     // Done only when the name, looked up again from its start, holds the new image.
-    if (outcome == Outcome::Done && !NameHolds(target.name, written))
-        outcome = Outcome::Moved;
-    return target.file.close() && kept.close() ? outcome : Outcome::Failed;
+    if (outcome == TOutcome::Done && !NameHolds(target.name, written))
+        outcome = TOutcome::Moved;
+    return target.file.close() && kept.close() ? outcome : TOutcome::Failed;
 }
 
 } // namespace
@@ -292,18 +292,18 @@ void WriteProgramFile(const QString &name)
     const QByteArray path = QFile::encodeName(name);
     // Once more from the name when it changed between the look and the open, or the file
     // moved away during the save: three tries in all.
-    Opened opened = Opened::Changed;
-    Outcome outcome = Outcome::Moved;
-    for (int attempt = 0; attempt < 3 && outcome == Outcome::Moved; ++attempt) {
-        SaveTarget target;
+    TOpened opened = TOpened::Changed;
+    TOutcome outcome = TOutcome::Moved;
+    for (int attempt = 0; attempt < 3 && outcome == TOutcome::Moved; ++attempt) {
+        TSaveTarget target;
         opened = OpenSaveTarget(path, target);
-        if (opened == Opened::Yes)
+        if (opened == TOpened::Yes)
             outcome = Save(target);
-        else if (opened == Opened::Refused)
-            outcome = Outcome::NotCreated;
+        else if (opened == TOpened::Refused)
+            outcome = TOutcome::NotCreated;
     }
-    if (opened != Opened::Yes || outcome == Outcome::NotCreated)
+    if (opened != TOpened::Yes || outcome == TOutcome::NotCreated)
         Fail("Datei %1 kann nicht erstellt werden", name);
-    if (outcome != Outcome::Done)
+    if (outcome != TOutcome::Done)
         Fail("Datei %1 kann nicht geschrieben werden", name);
 }

@@ -6,10 +6,10 @@
 
 // An ".epr" file is the raw EPROM image, bank after bank, no header.
 
-class ProgramFileError : public std::runtime_error
+class TProgramFileError : public std::runtime_error
 {
 public:
-    explicit ProgramFileError(const QString &message);
+    explicit TProgramFileError(const QString &message);
     QString message() const;
 };
 

@@ -25,7 +25,7 @@ bool SeenAgain(const struct stat &opened, const struct stat &listed)
 }
 
 // Whether the folder still lists the file under its name.
-bool FolderStillHolds(const SaveTarget &target, const struct stat &file)
+bool FolderStillHolds(const TSaveTarget &target, const struct stat &file)
 {
     struct stat listed = {};
     return ::fstatat(target.folder.get(), target.base.constData(), &listed, AT_SYMLINK_NOFOLLOW) == 0
@@ -43,39 +43,39 @@ bool Refusal(int error)
 // creates nothing unless the file vanished in between, and then an empty file of mode 0
 // that is ours, which is taken away again. Only a regular file is written: a device or
 // FIFO may take a vanished file's inode number.
-Opened OpenListedFile(SaveTarget &target, const struct stat &listed)
+TOpened OpenListedFile(TSaveTarget &target, const struct stat &listed)
 {
     constexpr int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-    target.file = Descriptor(OpenBreakingLease(target.folder.get(), target.base.constData(), flags));
+    target.file = TDescriptor(OpenBreakingLease(target.folder.get(), target.base.constData(), flags));
     if (!target.file.valid())
-        return Refusal(errno) ? Opened::Refused : Opened::Changed;
+        return Refusal(errno) ? TOpened::Refused : TOpened::Changed;
     if (::fstat(target.file.get(), &target.info) != 0 || !S_ISREG(target.info.st_mode)) {
-        target.file = Descriptor();
-        return Opened::Refused;
+        target.file = TDescriptor();
+        return TOpened::Refused;
     }
     if (SeenAgain(target.info, listed))
-        return Opened::Yes;
+        return TOpened::Yes;
     const bool madeNow
         = target.info.st_size == 0 && (target.info.st_mode & 07777) == 0 && target.info.st_uid == ::geteuid();
     if (madeNow && FolderStillHolds(target, target.info))
         ::unlinkat(target.folder.get(), target.base.constData(), 0);
-    target.file = Descriptor();
-    return Opened::Changed;
+    target.file = TDescriptor();
+    return TOpened::Changed;
 }
 
 } // namespace
 
-Opened OpenSaveTarget(const QByteArray &name, SaveTarget &target)
+TOpened OpenSaveTarget(const QByteArray &name, TSaveTarget &target)
 {
-    std::optional<FoundName> found = FindName(name);
+    std::optional<TFoundName> found = FindName(name);
     if (!found || (found->entry.st_mode != 0 && !S_ISREG(found->entry.st_mode)))
-        return Opened::Refused;
-    target = SaveTarget {name, std::move(found->folder), found->base, Descriptor(), {}};
-    return found->entry.st_mode == 0 ? Opened::Yes : OpenListedFile(target, found->entry);
+        return TOpened::Refused;
+    target = TSaveTarget {name, std::move(found->folder), found->base, TDescriptor(), {}};
+    return found->entry.st_mode == 0 ? TOpened::Yes : OpenListedFile(target, found->entry);
 }
 
 bool NameHolds(const QByteArray &name, const struct stat &file)
 {
-    const std::optional<FoundName> found = FindName(name);
+    const std::optional<TFoundName> found = FindName(name);
     return found && SameFile(found->entry, file);
 }

@@ -9,22 +9,22 @@
 // The place a save writes: the folder that holds the chosen name, and the file the name
 // holds there, opened for writing the way a plain create-or-truncate opens an existing
 // file (but without truncating), so that the kernel's permission checks decide.
-struct SaveTarget
+struct TSaveTarget
 {
     QByteArray name; // as chosen
-    Descriptor folder; // lookups only; needs no read permission
+    TDescriptor folder; // lookups only; needs no read permission
     QByteArray base; // the name in that folder
-    Descriptor file; // not valid when the name is free: the save makes a new file
+    TDescriptor file; // not valid when the name is free: the save makes a new file
     struct stat info = {}; // the file's, when there is one
 };
 
-enum class Opened {
+enum class TOpened {
     Yes,
     Changed, // the name no longer held the file seen when it was opened: look again
     Refused, // the name cannot be reached, holds no regular file, or its file may not be written
 };
 
-Opened OpenSaveTarget(const QByteArray &name, SaveTarget &target);
+TOpened OpenSaveTarget(const QByteArray &name, TSaveTarget &target);
 
 // Whether the name, looked up afresh from its start, holds that file.
 bool NameHolds(const QByteArray &name, const struct stat &file);

@@ -64,7 +64,7 @@ int SaveOnce(const QString &path, const QString &image)
     Mark("/save-mark/begin");
     try {
         WriteProgramFile(path);
-    } catch (const ProgramFileError &error) {
+    } catch (const TProgramFileError &error) {
         Mark("/save-mark/end");
         std::puts(qPrintable(error.message()));
         return 1;

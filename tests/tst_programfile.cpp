@@ -262,7 +262,7 @@ QString ErrorOf(void (*operation)(const QString &), const QString &name)
 {
     try {
         operation(name);
-    } catch (const ProgramFileError &error) {
+    } catch (const TProgramFileError &error) {
         return error.message();
     }
     return {};

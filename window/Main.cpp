@@ -246,7 +246,7 @@ void TBlinkomat::CreateBitsFrame()
 {
     GroupBox3 = Place<QGroupBox>(centralWidget(), "GroupBox3", {8, 144, 257, 105});
     GroupBox3->setTitle(u"Anzeige-Bits"_s);
-    struct BitBox
+    struct TBitBox
     {
         QCheckBox *&box;
         const char *name;
@@ -254,7 +254,7 @@ void TBlinkomat::CreateBitsFrame()
         QString text;
         QString tip;
     };
-    const BitBox boxes[] = {
+    const TBitBox boxes[] = {
         {D0CheckBox, "D0CheckBox", {8, 16}, u"D0 - Tiefen"_s, u"Zustand der Tiefen-Lampe der Lichtorgel"_s},
         {D1CheckBox, "D1CheckBox", {8, 32}, u"D1 - Mitten 1"_s,
             u"Zustand der unteren Mitten der Lichtorgel"_s},
@@ -266,7 +266,7 @@ void TBlinkomat::CreateBitsFrame()
             u"Beim Programmablauf wird hiermit der Zähler auf 0 zurückgesetzt, das Programm beginnt dann von "
             "vorne."_s},
     };
-    for (const BitBox &bit : boxes) {
+    for (const TBitBox &bit : boxes) {
         bit.box = Place<QCheckBox>(GroupBox3, bit.name, QRect(bit.position, QSize(97, 17)));
         bit.box->setText(bit.text);
         bit.box->setToolTip(bit.tip);
