@@ -338,7 +338,6 @@ private slots:
                            .arg(area.height())));
     }
 
-
     // The title this test program gets from its file name, tst_window.
     void taskBarShowsTheApplicationTitle() { QCOMPARE(window->windowIconText(), QString("Tst_window")); }
 
