@@ -164,53 +164,54 @@ extern "C" ssize_t pwrite(int fd, const void *buf, size_t n, off_t offset)
     return written;
 }
 
-extern "C" int openat(int folder, const char *name, int flags, ...)
+extern "C" int openat(int fd, const char *file, int oflag, ...)
 {
     mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+    if ((oflag & O_CREAT) != 0 || (oflag & O_TMPFILE) == O_TMPFILE) {
         va_list rest;
-        va_start(rest, flags);
+        va_start(rest, oflag);
         mode = va_arg(rest, mode_t);
         va_end(rest);
     }
-    if ((flags & O_PATH) == 0)
+    if ((oflag & O_PATH) == 0)
         AtCall("openat");
     if (CurrentMidSave.act && CurrentMidSave.call.startsWith("openat "))
-        AtCall(("openat " + QByteArray(name)).constData());
-    if (Lacking.unnamedFiles && (flags & O_TMPFILE) == O_TMPFILE) {
+        AtCall(("openat " + QByteArray(file)).constData());
+    if (Lacking.unnamedFiles && (oflag & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
         return -1;
     }
-    return int(::syscall(SYS_openat, folder, name, flags, mode));
+    return int(::syscall(SYS_openat, fd, file, oflag, mode));
 }
 
-extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags) noexcept
+extern "C" int linkat(int fromfd, const char *from, int tofd, const char *to, int flags) noexcept
 {
     if ((Lacking.linkByDescriptor && (flags & AT_EMPTY_PATH) != 0)
         || (Lacking.procFiles && from != nullptr && std::strncmp(from, "/proc/", 6) == 0)) {
         errno = ENOENT;
         return -1;
     }
-    return int(::syscall(SYS_linkat, fromFolder, from, toFolder, to, flags));
+    return int(::syscall(SYS_linkat, fromfd, from, tofd, to, flags));
 }
 
-extern "C" int faccessat(int folder, const char *path, int mode, int flags) noexcept
+extern "C" int faccessat(int fd, const char *file, int type, int flag) noexcept
 {
-    if (Lacking.procFiles && std::strncmp(path, "/proc/", 6) == 0) {
+    if (Lacking.procFiles && std::strncmp(file, "/proc/", 6) == 0) {
         errno = ENOENT;
         return -1;
     }
-    return int(::syscall(SYS_faccessat2, folder, path, mode, flags));
+    return int(::syscall(SYS_faccessat2, fd, file, type, flag));
 }
 
-extern "C" int renameat2(
-    int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags) noexcept
+// The library calls the fourth parameter new, which C++ cannot.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int renameat2(int oldfd, const char *old, int newfd, const char *to, unsigned int flags) noexcept
 {
     if (Lacking.renameFlags && flags != 0) {
         errno = EINVAL;
         return -1;
     }
-    return int(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+    return int(::syscall(SYS_renameat2, oldfd, old, newfd, to, flags));
 }
 
 extern "C" int ioctl(int fd, unsigned long request, ...) noexcept
@@ -235,17 +236,17 @@ extern "C" ssize_t flistxattr(int fd, char *list, size_t size) noexcept
     return ::syscall(SYS_flistxattr, fd, list, size);
 }
 
-extern "C" int nanosleep(const timespec *duration, timespec *left)
+extern "C" int nanosleep(const timespec *requested_time, timespec *remaining)
 {
     AtCall("nanosleep");
-    return int(::syscall(SYS_nanosleep, duration, left));
+    return int(::syscall(SYS_nanosleep, requested_time, remaining));
 }
 
-extern "C" int fstat(int fd, struct stat *info) noexcept
+extern "C" int fstat(int fd, struct stat *buf) noexcept
 {
-    const int result = int(::syscall(SYS_fstat, fd, info));
-    if (result == 0 && LinkCountCached && S_ISREG(info->st_mode))
-        info->st_nlink = 1;
+    const int result = int(::syscall(SYS_fstat, fd, buf));
+    if (result == 0 && LinkCountCached && S_ISREG(buf->st_mode))
+        buf->st_nlink = 1;
     return result;
 }
 
