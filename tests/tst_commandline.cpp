@@ -76,6 +76,9 @@ private slots:
         QTest::newRow("all of Qt's messages off") << "QT_LOGGING_RULES" << "*=false" << unreachable;
         QTest::newRow("X11 chosen by name") << "QT_QPA_PLATFORM" << "xcb" << unreachable;
         QTest::newRow("X11 chosen, with an option of its own") << "QT_QPA_PLATFORM" << "xcb:nograb" << unreachable;
+        QTest::newRow("X11 chosen in capitals") << "QT_QPA_PLATFORM" << "XCB" << unreachable;
+        QTest::newRow("X11 after Wayland, which has no compositor") << "QT_QPA_PLATFORM" << "wayland;xcb" << unreachable;
+        QTest::newRow("a Wayland session without its compositor, X11 after it") << "XDG_SESSION_TYPE" << "wayland" << unreachable;
         // clang-format on
     }
     void unreachableDisplayIsToldWhateverQtSays()
