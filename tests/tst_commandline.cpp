@@ -105,11 +105,19 @@ private:
         return environment;
     }
 
-    // Whether the folder watched has seen a file opened since the last call.
+    // Whether the folder watched has seen one of its files opened since the last call; the
+    // folder's own opening does not count.
     static bool FileOpened(int watch)
     {
         alignas(inotify_event) char events[4096];
-        return ::read(watch, events, sizeof events) > 0;
+        const ssize_t got = ::read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            if (event->len > 0)
+                return true;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+        return false;
     }
 
     // Starts the program in a folder that holds the files the rows name, and checks its
