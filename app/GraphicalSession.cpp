@@ -2,9 +2,11 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -15,6 +17,8 @@ namespace {
 
 QString Program;
 QString Platform; // the platform chosen, empty for Qt's default
+QString DisplayOption; // the value of -display, empty when not given
+QString Unreachable; // the line that says the X display did not answer
 QtMessageHandler PassedOn = nullptr;
 struct THeldMessage
 {
@@ -36,15 +40,53 @@ QString ChosenPlatform(const TStartupRequest &request)
     return request.platform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : request.platform;
 }
 
+// Whether a platform named is X11's, with or without the plugin's own options after ":";
+// Qt takes a plugin's name in any case.
+bool IsX11(const QString &platform)
+{
+    return platform.section(u':', 0, 0).compare(u"xcb"_s, Qt::CaseInsensitive) == 0;
+}
+
+// Whether X11 is the one platform Qt will try: chosen alone (Qt tries a list split by ";"
+// in turn), or as Qt's default outside a Wayland session; in one, Qt tries Wayland first.
+bool OnlyX11(const QString &chosen)
+{
+    if (chosen.isEmpty())
+        return qEnvironmentVariable("XDG_SESSION_TYPE") != u"wayland"_s;
+    const QStringList platforms = chosen.split(u';');
+    return std::all_of(platforms.cbegin(), platforms.cend(), IsX11);
+}
+
+// Whether Qt tries X11 at all: chosen among others, or by default, which ends with X11.
+bool TriesX11(const QString &chosen)
+{
+    const QStringList platforms = chosen.split(u';');
+    return chosen.isEmpty() || std::any_of(platforms.cbegin(), platforms.cend(), IsX11);
+}
+
+// Asks the X server as Qt's X11 plugin will: a connection to the display named, or to
+// DISPLAY's when none is.
+bool X11DisplayAnswers(const QString &name)
+{
+    const QByteArray display = name.toLocal8Bit();
+    xcb_connection_t *connection = xcb_connect(name.isEmpty() ? nullptr : display.constData(), nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
+
 void HoldBack(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type != QtFatalMsg) {
         Held.append({type, QString::fromUtf8(context.category), text});
         return;
     }
-    // The display was asked before: here the platform plugin itself is missing or fails.
-    Say(u"die Plattform „%1“ von Qt lässt sich nicht starten."_s.arg(
-        Platform.isEmpty() ? u"xcb"_s : Platform));
+    // Every platform tried failed. Where X11 was one of them, its display may be why.
+    if (TriesX11(Platform) && !X11DisplayAnswers(DisplayOption))
+        Say(Unreachable);
+    else
+        Say(u"die Plattform „%1“ von Qt lässt sich nicht starten."_s.arg(
+            Platform.isEmpty() ? u"xcb"_s : Platform));
     std::_Exit(1);
 }
 
@@ -82,24 +124,12 @@ QString NoDisplayLine()
     return u"braucht eine grafische Arbeitsfläche, doch DISPLAY und WAYLAND_DISPLAY sind leer."_s;
 }
 
-// Whether Qt will take X11: chosen by name (with or without the plugin's own options
-// after ":"), or as Qt's default outside a Wayland session, where Qt may choose Wayland.
-bool UsesX11(const QString &chosen)
+QString UnreachableLine(const TNamedDisplay &display)
 {
-    if (!chosen.isEmpty())
-        return chosen.section(u':', 0, 0) == u"xcb"_s;
-    return qEnvironmentVariable("XDG_SESSION_TYPE") != u"wayland"_s;
-}
-
-// Asks the X server as Qt's X11 plugin will: a connection to the display named, or to
-// DISPLAY's when none is.
-bool X11DisplayAnswers(const QString &name)
-{
-    const QByteArray display = name.toLocal8Bit();
-    xcb_connection_t *connection = xcb_connect(name.isEmpty() ? nullptr : display.constData(), nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
+    if (display.name.isEmpty()) // X11 was chosen, and it needs a display after all
+        return NoDisplayLine();
+    return u"braucht eine grafische Arbeitsfläche, doch die Anzeige „%1“ (%2) ist nicht erreichbar."_s.arg(
+        display.name, display.namedBy);
 }
 
 } // namespace
@@ -113,13 +143,9 @@ bool GraphicalSessionReachable(const QString &program, const TStartupRequest &re
         Say(NoDisplayLine());
         return false;
     }
-    if (!UsesX11(chosen) || X11DisplayAnswers(request.display))
+    if (!OnlyX11(chosen) || X11DisplayAnswers(request.display))
         return true;
-    if (display.name.isEmpty()) // X11 was chosen, and it needs a display after all
-        Say(NoDisplayLine());
-    else
-        Say(u"braucht eine grafische Arbeitsfläche, doch die Anzeige „%1“ (%2) ist nicht erreichbar."_s.arg(
-            display.name, display.namedBy));
+    Say(UnreachableLine(display));
     return false;
 }
 
@@ -127,6 +153,8 @@ TGraphicalSessionGuard::TGraphicalSessionGuard(const QString &program, const TSt
 {
     Program = program;
     Platform = ChosenPlatform(request);
+    DisplayOption = request.display;
+    Unreachable = UnreachableLine(DisplayToTry(request));
     PassedOn = qInstallMessageHandler(HoldBack);
 }
 

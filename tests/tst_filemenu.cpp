@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -349,8 +350,12 @@ private slots:
         QVERIFY(resizable);
     }
 
+    // The caption longer than the name shown, as a program file with a long name gives it.
     void boxesAreWideEnoughForTheirCaption()
     {
+        const QString title = QCoreApplication::applicationName();
+        const auto restore = qScopeGuard([title] { QCoreApplication::setApplicationName(title); });
+        QCoreApplication::setApplicationName("Lichtorgel für die Werkstatt im Keller des Vereinsheims");
         ProgramFileName = PathOf("a.EPR");
         window->UpdateControls();
         int width = 0, captionWidth = 0;

@@ -4,8 +4,10 @@
 #include "FileFixture.h"
 #include "UserGuide.h"
 
+#include <QColor>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTextDocumentFragment>
@@ -140,11 +142,28 @@ private slots:
         QVERIFY(closedByEnter);
     }
 
+    // The box shows the program's own picture, its five lamps, in place of an icon.
     void aboutBoxNamesTheProgram()
     {
         SeenBox about;
-        AnswerBox("AboutBox", &about);
+        QImage picture;
+        OnModal("AboutBox", [&about, &picture](QWidget *widget) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            about = Seen(box);
+            picture = box->iconPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
         Trigger("ber1");
+        QCOMPARE(about.caption, "Über " + Title);
+        QCOMPARE(about.buttons, QMessageBox::Ok);
+        QCOMPARE(picture.size(), QSize(32, 32));
+        for (QRgb lamp : {0xFF00B000u, 0xFF00FFFFu, 0xFF0000FFu, 0xFFFFFF00u, 0xFFFF0000u}) {
+            bool shown = false;
+            for (int y = 0; y < picture.height() && !shown; ++y)
+                for (int x = 0; x < picture.width() && !shown; ++x)
+                    shown = picture.pixel(x, y) == lamp;
+            QVERIFY2(shown, qPrintable(QColor(lamp).name() + " is missing"));
+        }
         QVERIFY(about.text.contains("Zazezoderazavezuro-Zevirivud"));
         QVERIFY(about.text.contains(QCoreApplication::applicationVersion()));
         QVERIFY(about.text.contains("Lichtorgel"));
