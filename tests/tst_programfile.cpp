@@ -186,6 +186,10 @@ extern "C" int openat(int folder, const char *name, int flags, ...)
 
 extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags) noexcept
 {
+    if (Lacking.hardLinks) {
+        errno = EPERM;
+        return -1;
+    }
     if ((Lacking.linkByDescriptor && (flags & AT_EMPTY_PATH) != 0)
         || (Lacking.procFiles && from != nullptr && std::strncmp(from, "/proc/", 6) == 0)) {
         errno = ENOENT;
@@ -886,6 +890,9 @@ const std::vector<SaveSituation> &SaveSituations()
             WithoutFeatures({.unnamedFiles = true}, true)},
         {"new name where the file system has no unnamed files and no rename flags", Saver::Self, false,
             WithoutFeatures({.unnamedFiles = true, .renameFlags = true}, false)},
+        {"new name where the file system has no unnamed files, no rename flags and no hard links",
+            Saver::Self, false,
+            WithoutFeatures({.unnamedFiles = true, .renameFlags = true, .hardLinks = true}, false)},
         {"new name where naming a file by its descriptor needs a privilege", Saver::Self, false,
             WithoutFeatures({.linkByDescriptor = true}, false)},
         {"replaced file where naming a file by its descriptor needs a privilege", Saver::Self, false,
