@@ -511,6 +511,28 @@ std::function<Scene(Stage &)> ReplacedWithItsInodeNumberBeforeTheLastLook(bool w
     };
 }
 
+// On ext2, where a file takes the lowest free inode number: another program puts a device
+// (that of /dev/null, so that a save into it harms nothing) with the file's inode number at
+// the name in the instant between the look and the open. The save must neither write nor
+// delete it.
+std::function<Scene(Stage &)> DeviceAtTheNameBeforeTheOpen(mode_t mode)
+{
+    return [=](Stage &stage) {
+        Scene scene = OnLoopDisk("ext2", {}, ImageSize, false)(stage);
+        if (!scene.skip.isEmpty())
+            return scene;
+        scene.midSave = {"openat lauf.epr", Once([&stage, mode] {
+                             const QByteArray path = QFile::encodeName(stage.Path("disk/lauf.epr"));
+                             ::unlink(path.constData());
+                             ::mknod(path.constData(), S_IFCHR, makedev(1, 3));
+                             ::chmod(path.constData(), mode);
+                         })};
+        scene.error = CreateError;
+        scene.expected = {{stage.Path("disk/lauf.epr"), {}, S_IFCHR | mode, 0, 0, 1}};
+        return scene;
+    };
+}
+
 const std::vector<SaveSituation> &SaveSituations()
 {
     static const std::vector<SaveSituation> situations {
@@ -919,20 +941,21 @@ const std::vector<SaveSituation> &SaveSituations()
                 return Scene {stage.Path("acl/lauf.epr"), {}, {stage.Rewritten("acl/lauf.epr")}};
             }},
         {"device with the file's inode number put at the name between the look and the open", Saver::Root,
-            true,
+            true, DeviceAtTheNameBeforeTheOpen(0644)},
+        // Empty, of mode 0 and our own, as our own create would make a file: still not ours to delete.
+        {"own device of mode 0 put at the name between the look and the open", Saver::Root, true,
+            DeviceAtTheNameBeforeTheOpen(0)},
+        {"own empty file of mode 0 deleted between the look and the open, its inode number taken by our own "
+         "create",
+            Saver::Root, true,
             [](Stage &stage) {
-                Scene scene = OnLoopDisk("ext2", {}, ImageSize, false)(stage);
-                if (!scene.skip.isEmpty())
-                    return scene;
-                // The device of /dev/null, so that a save into it harms nothing.
-                scene.midSave = {"openat lauf.epr", Once([&stage] {
-                                     const QByteArray path = QFile::encodeName(stage.Path("disk/lauf.epr"));
-                                     ::unlink(path.constData());
-                                     ::mknod(path.constData(), S_IFCHR, makedev(1, 3));
-                                     ::chmod(path.constData(), 0644);
-                                 })};
-                scene.error = CreateError;
-                scene.expected = {{stage.Path("disk/lauf.epr"), {}, S_IFCHR | 0644, 0, 0, 1}};
+                // Inodes large enough for change times finer than a second.
+                if (!stage.LoopDisk("disk", u"ext4"_s, {u"-I"_s, u"256"_s}))
+                    return Skipped("no ext4 can be made on a loop device here");
+                stage.File("disk/lauf.epr", {}, 0);
+                Scene scene {stage.Path("disk/lauf.epr"), {}, {stage.Created("disk/lauf.epr", 0600)}};
+                scene.midSave
+                    = {"openat lauf.epr", Once([&stage] { QFile::remove(stage.Path("disk/lauf.epr")); })};
                 return scene;
             }},
         {"new file replaced by another with its inode number just before the last look", Saver::Root, true,
