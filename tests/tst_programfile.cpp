@@ -1252,6 +1252,21 @@ private slots:
         QCOMPARE(ImageBytes(), stage.newImage);
     }
 
+    // A name longer than PATH_MAX, under which a save works, loads as well.
+    void loadReadsANameLongerThanPathMax()
+    {
+        QTemporaryDir root;
+        FillImageWithNoise(13);
+        Stage stage(root.path(), ImageBytes());
+        const QString deep = DeepFolders(stage, 17);
+        if (deep.isEmpty())
+            QSKIP("no such deep folders can be made here");
+        stage.File(ShortWayToDeepFolders + u"/lauf.epr"_s, stage.newImage);
+        EpromImage.fill(0);
+        QCOMPARE(ErrorOf(ReadProgramFile, deep + u"/lauf.epr"_s), QString());
+        QCOMPARE(ImageBytes(), stage.newImage);
+    }
+
     void writeRefusesWhatCannotBeCreated_data()
     {
         QTest::addColumn<QString>("name");
