@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -83,9 +84,21 @@ bool TNewImageFile::TakeFreeName(const QByteArray &name)
         return true;
     }
     // Some file systems (NFS) take no flags on a rename; a second link does the same there.
-    if (errno != EINVAL || ::linkat(folder, hiddenName.constData(), folder, name.constData(), 0) != 0)
+    if (errno != EINVAL)
         return false;
-    return true; // the destructor takes the hidden name away
+    if (::linkat(folder, hiddenName.constData(), folder, name.constData(), 0) == 0)
+        return true; // the destructor takes the hidden name away
+    // Some have no second links either (exFAT through FUSE): there, a plain rename once the
+    // name is seen free, as a plain save would take it.
+    struct stat taken = {};
+    if (errno == EEXIST || ::fstatat(folder, name.constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != ENOENT || ::renameat(folder, hiddenName.constData(), folder, name.constData()) != 0)
+        return false;
+    hiddenName.clear();
+    return true;
 }
 
 bool TNewImageFile::TakeNameOfFile(const QByteArray &name)

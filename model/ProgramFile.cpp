@@ -1,6 +1,7 @@
 #include "ProgramFile.h"
 
 #include "BusyWait.h"
+#include "NameWalk.h"
 #include "NewImageFile.h"
 #include "ProgramMemory.h"
 #include "SaveTarget.h"
@@ -34,9 +35,21 @@ namespace {
     throw TProgramFileError(QString::fromUtf8(text).arg(name));
 }
 
+// A name longer than PATH_MAX, which the kernel refuses whole, is opened in the folder that
+// a walk of it finds, as a save finds it: what was saved under it loads again.
+int OpenForReading(const QString &name)
+{
+    const QByteArray path = QFile::encodeName(name);
+    const int fd = OpenBreakingLease(AT_FDCWD, path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 || errno != ENAMETOOLONG)
+        return fd;
+    const std::optional<FoundName> found = FindName(path);
+    return found ? OpenBreakingLease(found->folder.get(), found->base.constData(), O_RDONLY | O_CLOEXEC) : -1;
+}
+
 int OpenRegularFileForReading(const QString &name)
 {
-    const int fd = OpenBreakingLease(AT_FDCWD, QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenForReading(name);
     if (fd < 0)
         Fail("Datei %1 kann nicht geöffnet werden", name);
     struct stat info = {};

@@ -171,6 +171,7 @@ struct Lacks
     bool linkByDescriptor = false; // linkat with AT_EMPTY_PATH: ENOENT, as before Linux 6.10 for non-root
     bool renameFlags = false; // renameat2 with flags: EINVAL, as on many FUSE and network file systems
     bool procFiles = false; // linkat from /proc: ENOENT, as where /proc is not mounted
+    bool hardLinks = false; // linkat: EPERM, as on exFAT through FUSE
     int fileFlags = 0; // these chattr flags cannot be given: EPERM
 };
 

@@ -186,6 +186,10 @@ extern "C" int openat(int fd, const char *file, int oflag, ...)
 
 extern "C" int linkat(int fromfd, const char *from, int tofd, const char *to, int flags) noexcept
 {
+    if (Lacking.hardLinks) {
+        errno = EPERM;
+        return -1;
+    }
     if ((Lacking.linkByDescriptor && (flags & AT_EMPTY_PATH) != 0)
         || (Lacking.procFiles && from != nullptr && std::strncmp(from, "/proc/", 6) == 0)) {
         errno = ENOENT;
@@ -504,6 +508,28 @@ std::function<Scene(Stage &)> ReplacedWithItsInodeNumberBeforeTheLastLook(bool w
                          }};
         // Saved again, over the other program's file.
         scene.expected = {stage.Created("disk/lauf.epr", 0644)};
+        return scene;
+    };
+}
+
+// On ext2, where a file takes the lowest free inode number: another program puts a device
+// (that of /dev/null, so that a save into it harms nothing) with the file's inode number at
+// the name in the instant between the look and the open. The save must neither write nor
+// delete it.
+std::function<Scene(Stage &)> DeviceAtTheNameBeforeTheOpen(mode_t mode)
+{
+    return [=](Stage &stage) {
+        Scene scene = OnLoopDisk("ext2", {}, ImageSize, false)(stage);
+        if (!scene.skip.isEmpty())
+            return scene;
+        scene.midSave = {"openat lauf.epr", Once([&stage, mode] {
+                             const QByteArray path = QFile::encodeName(stage.Path("disk/lauf.epr"));
+                             ::unlink(path.constData());
+                             ::mknod(path.constData(), S_IFCHR, makedev(1, 3));
+                             ::chmod(path.constData(), mode);
+                         })};
+        scene.error = CreateError;
+        scene.expected = {{stage.Path("disk/lauf.epr"), {}, S_IFCHR | mode, 0, 0, 1}};
         return scene;
     };
 }
@@ -887,6 +913,9 @@ const std::vector<SaveSituation> &SaveSituations()
             WithoutFeatures({.unnamedFiles = true}, true)},
         {"new name where the file system has no unnamed files and no rename flags", Saver::Self, false,
             WithoutFeatures({.unnamedFiles = true, .renameFlags = true}, false)},
+        {"new name where the file system has no unnamed files, no rename flags and no hard links",
+            Saver::Self, false,
+            WithoutFeatures({.unnamedFiles = true, .renameFlags = true, .hardLinks = true}, false)},
         {"new name where naming a file by its descriptor needs a privilege", Saver::Self, false,
             WithoutFeatures({.linkByDescriptor = true}, false)},
         {"replaced file where naming a file by its descriptor needs a privilege", Saver::Self, false,
@@ -913,20 +942,21 @@ const std::vector<SaveSituation> &SaveSituations()
                 return Scene {stage.Path("acl/lauf.epr"), {}, {stage.Rewritten("acl/lauf.epr")}};
             }},
         {"device with the file's inode number put at the name between the look and the open", Saver::Root,
-            true,
+            true, DeviceAtTheNameBeforeTheOpen(0644)},
+        // Empty, of mode 0 and our own, as our own create would make a file: still not ours to delete.
+        {"own device of mode 0 put at the name between the look and the open", Saver::Root, true,
+            DeviceAtTheNameBeforeTheOpen(0)},
+        {"own empty file of mode 0 deleted between the look and the open, its inode number taken by our own "
+         "create",
+            Saver::Root, true,
             [](Stage &stage) {
-                Scene scene = OnLoopDisk("ext2", {}, ImageSize, false)(stage);
-                if (!scene.skip.isEmpty())
-                    return scene;
-                // The device of /dev/null, so that a save into it harms nothing.
-                scene.midSave = {"openat lauf.epr", Once([&stage] {
-                                     const QByteArray path = QFile::encodeName(stage.Path("disk/lauf.epr"));
-                                     ::unlink(path.constData());
-                                     ::mknod(path.constData(), S_IFCHR, makedev(1, 3));
-                                     ::chmod(path.constData(), 0644);
-                                 })};
-                scene.error = CreateError;
-                scene.expected = {{stage.Path("disk/lauf.epr"), {}, S_IFCHR | 0644, 0, 0, 1}};
+                // Inodes large enough for change times finer than a second.
+                if (!stage.LoopDisk("disk", u"ext4"_s, {u"-I"_s, u"256"_s}))
+                    return Skipped("no ext4 can be made on a loop device here");
+                stage.File("disk/lauf.epr", {}, 0);
+                Scene scene {stage.Path("disk/lauf.epr"), {}, {stage.Created("disk/lauf.epr", 0600)}};
+                scene.midSave
+                    = {"openat lauf.epr", Once([&stage] { QFile::remove(stage.Path("disk/lauf.epr")); })};
                 return scene;
             }},
         {"new file replaced by another with its inode number just before the last look", Saver::Root, true,
@@ -1220,6 +1250,21 @@ private slots:
         if (!HeldUnderLease(stage, u"lauf.epr"_s, F_WRLCK))
             QSKIP("no lease can be taken here");
         QCOMPARE(ErrorOf(ReadProgramFile, stage.Path("lauf.epr")), QString());
+        QCOMPARE(ImageBytes(), stage.newImage);
+    }
+
+    // A name longer than PATH_MAX, under which a save works, loads as well.
+    void loadReadsANameLongerThanPathMax()
+    {
+        QTemporaryDir root;
+        FillImageWithNoise(13);
+        Stage stage(root.path(), ImageBytes());
+        const QString deep = DeepFolders(stage, 17);
+        if (deep.isEmpty())
+            QSKIP("no such deep folders can be made here");
+        stage.File(ShortWayToDeepFolders + u"/lauf.epr"_s, stage.newImage);
+        EpromImage.fill(0);
+        QCOMPARE(ErrorOf(ReadProgramFile, deep + u"/lauf.epr"_s), QString());
         QCOMPARE(ImageBytes(), stage.newImage);
     }
 
