@@ -43,7 +43,7 @@ int OpenForReading(const QString &name)
     const int fd = OpenBreakingLease(AT_FDCWD, path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0 || errno != ENAMETOOLONG)
         return fd;
-    const std::optional<FoundName> found = FindName(path);
+    const std::optional<TFoundName> found = FindName(path);
     return found ? OpenBreakingLease(found->folder.get(), found->base.constData(), O_RDONLY | O_CLOEXEC) : -1;
 }
 
