@@ -338,6 +338,26 @@ private slots:
                            .arg(area.height())));
     }
 
+    // Where the screen has room, fitting changes nothing: the dialog opens at the size Qt
+    // gives a file dialog of its own on first showing.
+    void fileDialogsKeepTheirOwnSizeWhereTheyFit()
+    {
+        QFileDialog plain(window);
+        plain.setOption(QFileDialog::DontUseNativeDialog);
+        plain.setSizeGripEnabled(true);
+        plain.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plain));
+        const QSize own = plain.size();
+        plain.hide();
+        QSize size;
+        OnModal("OpenDialog1", [&](QWidget *shown) {
+            size = shown->size();
+            QTest::keyClick(shown, Qt::Key_Escape);
+        });
+        Find<QAction>("Laden1")->trigger();
+        QCOMPARE(size, own);
+    }
+
     // The title this test program gets from its file name, tst_window.
     void taskBarShowsTheApplicationTitle() { QCOMPARE(window->windowIconText(), QString("Tst_window")); }
 

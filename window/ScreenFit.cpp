@@ -30,9 +30,6 @@ QPoint PlaceInside(const QRect &frame, const QRect &area)
 
 void FitDialogToScreen(QWidget *dialog, const QWidget *owner)
 {
-    // The size Qt would give it on its first showing, so that there is one to bound.
-    if (!dialog->testAttribute(Qt::WA_Resized))
-        dialog->adjustSize();
     // Its frame is known only once it is on screen; the window manager decorates it as
     // it decorates the owner.
     const QSize decorations = FrameReach(owner).size() - owner->size();

@@ -17,5 +17,6 @@ QPoint PlaceInside(const QRect &frame, const QRect &area);
 QRect FrameReach(const QWidget *window);
 
 // Places a dialog that is about to be shown centred over owner, and shrinks it as far as
-// its own minimum allows, so that its frame lies in the free area of owner's screen.
+// its own minimum allows, so that its frame lies in the free area of owner's screen. The
+// dialog has its size already: a file dialog takes Qt's own when it is made.
 void FitDialogToScreen(QWidget *dialog, const QWidget *owner);
