@@ -118,6 +118,7 @@ private slots:
         AnswerBox("ErrorBox", &box);
 
         const DropSeen seen = DragAndDrop(DropTarget(target), urls);
+        QVERIFY(!box.seen); // the drop is over before the load, so no box keeps the file manager waiting
         QCOMPARE(seen.entered, taken);
         QCOMPARE(seen.dropped, taken);
         if (taken)
