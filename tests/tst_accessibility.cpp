@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimerEvent>
@@ -16,13 +17,18 @@
 namespace {
 
 int LedRowChanges = 0;
+// When each change came, in nanoseconds of a clock of the test's own.
+QList<qint64> LedRowChangeTimes;
+QElapsedTimer TestClock;
 
 // Every change event the window sends, as a screen reader's bridge would get it.
 void CountLedRowChanges(QAccessibleEvent *event)
 {
     if (event->type() == QAccessible::NameChanged && event->object()
-        && event->object()->objectName() == u"LEDLamps")
+        && event->object()->objectName() == u"LEDLamps") {
         ++LedRowChanges;
+        LedRowChangeTimes << TestClock.nsecsElapsed();
+    }
 }
 
 // As a screen reader starting up does: the window's events now reach the handler.
@@ -147,6 +153,25 @@ private slots:
         QVERIFY2(steps >= 10, "the run hardly stepped");
         // Stop shows the edited cell again, and says so at once.
         QCOMPARE(LedRowChanges, changes + 1);
+    }
+
+    // About two a second are what a screen reader can speak: no two of a run's come closer.
+    void runAnnouncementsAreHalfASecondApart()
+    {
+        auto *tempo = Find<QScrollBar>("TempoSlider");
+        tempo->setFocus();
+        QTest::keyClick(tempo, Qt::Key_Home); // 20 ms a step
+        TestClock.start();
+        LedRowChangeTimes.clear();
+        Click("StartTestButton");
+        QTRY_VERIFY_WITH_TIMEOUT(LedRowChangeTimes.size() >= 4, 5000);
+        const QList<qint64> times = LedRowChangeTimes;
+        Click("StopTestButton");
+        // Measured a little after the window's own clock: a few milliseconds of slack.
+        constexpr qint64 halfASecondNs = 500'000'000 - 5'000'000;
+        for (int i = 1; i < times.size(); ++i)
+            QVERIFY2(times[i] - times[i - 1] >= halfASecondNs,
+                qPrintable(QString("%1 ms apart").arg((times[i] - times[i - 1]) / 1'000'000)));
     }
 
     void tempoBarSaysItsPeriod_data()

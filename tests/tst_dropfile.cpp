@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrl>
@@ -117,6 +118,7 @@ private slots:
         AnswerBox("ErrorBox", &box);
 
         const DropSeen seen = DragAndDrop(DropTarget(target), urls);
+        QVERIFY(!box.seen); // the drop is over before the load, so no box keeps the file manager waiting
         QCOMPARE(seen.entered, taken);
         QCOMPARE(seen.dropped, taken);
         if (taken)
@@ -141,6 +143,35 @@ private slots:
             QCOMPARE(ImageBytes(), whole);
         else // a short file loads its bytes and leaves the rest of the image as it was
             QCOMPARE(ImageBytes(), QByteArray(2, char(0x0A)) + before.mid(2));
+    }
+
+    // An address that names a host names a file of that host: only this machine's are loaded,
+    // by their path, and another machine's is refused as any address that is no local file.
+    void onlyFilesOfThisMachineLoad_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("localhost") << "localhost" << true;
+        QTest::newRow("this machine's name") << QSysInfo::machineHostName() << true;
+        QTest::newRow("another machine") << "anderer-rechner" << false;
+    }
+    void onlyFilesOfThisMachineLoad()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, loaded);
+        WriteBytes(PathOf("lauf.epr"), QByteArray(ImageSize, char(0x04)));
+        QUrl address = QUrl::fromLocalFile(PathOf("lauf.epr"));
+        address.setHost(host);
+        SeenBox box;
+        AnswerBox("ErrorBox", &box);
+
+        const DropSeen seen = DragAndDrop(Blinkomat, {address});
+        QCOMPARE(seen.entered, loaded);
+        QCOMPARE(seen.dropped, loaded);
+        QCoreApplication::processEvents(); // the load, if there is one, is done by now
+        QVERIFY2(!box.seen, qPrintable(box.text));
+        QCOMPARE(ProgramFileName, loaded ? PathOf("lauf.epr") : QString());
+        QCOMPARE(LedRow(), loaded ? QString("..*..") : QString("....."));
     }
 
     // Dragged over the window as a file manager drags, to wherever the pointer is: a bit box

@@ -181,6 +181,18 @@ private slots:
         QCOMPARE(Find<QLineEdit>("AddressEdit")->text(), QString("77"));
     }
 
+    // So does another window taking the focus for a while, as one to look the number up in.
+    void anotherWindowLeavesTheTypedText()
+    {
+        TypeIntoCellField("77");
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!Find<QLineEdit>("AddressEdit")->hasFocus());
+        QCOMPARE(Find<QLineEdit>("AddressEdit")->text(), QString("77"));
+    }
+
     void stepButtonsFollowTheEnds_data()
     {
         QTest::addColumn<int>("from");

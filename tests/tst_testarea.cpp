@@ -256,6 +256,18 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Find<QWidget>("TempoSlider"));
     }
 
+    // Where no control had the focus, as in a window never yet active, a run gives none of them
+    // the focus, and Stop none either.
+    void runWithoutFocusLeavesItSo()
+    {
+        window->focusWidget()->clearFocus();
+        QVERIFY(!window->focusWidget());
+        Click("StartTestButton");
+        QVERIFY(!window->focusWidget());
+        Click("StopTestButton");
+        QVERIFY(!window->focusWidget());
+    }
+
     void restartBeginsAtCellZero()
     {
         SetTempo(1, Qt::Key_Home);

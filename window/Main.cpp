@@ -201,7 +201,6 @@ void TBlinkomat::CreateControls()
     InstallLedRowAccessible();
     // It paints nothing, so the row FormPaint draws shows through it.
     LEDLamps = Place<QWidget>(clientArea, LedRowElementName, LedRow);
-    LEDLamps->setAttribute(Qt::WA_TransparentForMouseEvents);
     CreateAddressFrame();
     LEDImages = {Picture(u"led-lit"_s), Picture(u"led-unlit"_s)};
     CreateMenu();
