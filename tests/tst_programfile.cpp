@@ -1037,7 +1037,8 @@ SaveTrace TraceSave(const QStringList &saver, const QString &log)
     SaveTrace trace;
     QProcess strace;
     strace.setProcessChannelMode(QProcess::MergedChannels);
-    strace.start(u"strace"_s, QStringList {u"-o"_s, log} + saver);
+    // LeakSanitizer cannot work under ptrace, so a sanitizer build's saver would fail here.
+    strace.start(u"strace"_s, QStringList {u"-o"_s, log, u"-E"_s, u"ASAN_OPTIONS=detect_leaks=0"_s} + saver);
     if (!strace.waitForFinished(60000))
         return trace;
     QFile file(log);
