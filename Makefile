@@ -14,6 +14,10 @@ export LLVM_VERSION = 14
 
 all: build
 
+# Packages first, then configuring, then building, also under make -j: CMake must see what
+# install-deps has just installed. Ninja still builds in parallel.
+.NOTPARALLEL:
+
 # What building and running needs; the test, release and check targets add their own.
 deps:
 	@scripts/install-deps

@@ -41,7 +41,7 @@ bool Refusal(int error)
 // O_CREAT as a plain create-or-truncate has it, so that the kernel's protection of files in
 // shared folders (fs.protected_regular) applies; the name was seen to hold a file, so this
 // creates nothing unless the file vanished in between, and then an empty file of mode 0
-// that is ours, which is taken away again. Only a regular file is written: a device or
+// that is ours with one link, which is taken away again. Only a regular file is written: a device or
 // FIFO may take a vanished file's inode number.
 TOpened OpenListedFile(TSaveTarget &target, const struct stat &listed)
 {
@@ -55,8 +55,8 @@ TOpened OpenListedFile(TSaveTarget &target, const struct stat &listed)
     }
     if (SeenAgain(target.info, listed))
         return TOpened::Yes;
-    const bool madeNow
-        = target.info.st_size == 0 && (target.info.st_mode & 07777) == 0 && target.info.st_uid == ::geteuid();
+    const bool madeNow = target.info.st_size == 0 && (target.info.st_mode & 07777) == 0
+        && target.info.st_uid == ::geteuid() && target.info.st_nlink == 1;
     if (madeNow && FolderStillHolds(target, target.info))
         ::unlinkat(target.folder.get(), target.base.constData(), 0);
     target.file = TDescriptor();

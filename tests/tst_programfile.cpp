@@ -862,6 +862,17 @@ const std::vector<SaveSituation> &SaveSituations()
                 scene.expected = {stage.Created("disk/lauf.epr", 0600)};
                 return scene;
             }},
+        {"own empty hard-linked file of mode 0 touched between the look and the open", Saver::Root, true,
+            [](Stage &stage) {
+                stage.File("lauf.epr", {}, 0);
+                stage.HardLink("zwilling.epr", "lauf.epr");
+                Scene scene {stage.Path("lauf.epr"), {},
+                    {stage.Rewritten("lauf.epr"), stage.Rewritten("zwilling.epr")}};
+                // As a backup tool or an overlay's copy-up moves the change time.
+                scene.midSave = {"openat",
+                    Once([&stage] { ::chmod(QFile::encodeName(stage.Path("lauf.epr")).constData(), 0); })};
+                return scene;
+            }},
         {"file renamed away between the look and the open", Saver::Self, false,
             [](Stage &stage) {
                 stage.File("lauf.epr", stage.oldImage);
