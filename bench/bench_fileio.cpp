@@ -76,7 +76,7 @@ void PrintCallsPerSave(const QString &log)
     std::printf(
         "System calls of one save (`strace`, between two marks), by how deep the name is:\n\n| save ");
     for (const QString &name : names)
-        std::printf("| %lld folder%s deep ", qlonglong(Depth(name)), Depth(name) == 1 ? "" : "s");
+        std::printf("| %d folder%s deep ", int(Depth(name)), Depth(name) == 1 ? "" : "s");
     std::printf("|\n|---|---|---|\n");
     QList<qsizetype> counts[3];
     for (const QString &name : names) {
@@ -89,8 +89,7 @@ void PrintCallsPerSave(const QString &log)
     }
     const char *kinds[] = {"new name", "replaced", "in place (second link)"};
     for (int kind = 0; kind < 3; ++kind)
-        std::printf(
-            "| %s | %lld | %lld |\n", kinds[kind], qlonglong(counts[kind][0]), qlonglong(counts[kind][1]));
+        std::printf("| %s | %d | %d |\n", kinds[kind], int(counts[kind][0]), int(counts[kind][1]));
     std::printf("\n");
 }
 
