@@ -456,14 +456,14 @@ private slots:
     void tabWalksTheControlsInOrder()
     {
         const QStringList expected {"BankSlider", "AddressEdit", "UpButton", "D0CheckBox", "D1CheckBox",
-            "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox", "TempoSlider"};
+            "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox", "TempoSlider", "StartTestButton", "BankSlider"};
         Find<QScrollBar>("BankSlider")->setFocus();
         QStringList visited {QApplication::focusWidget()->objectName()};
         for (int i = 1; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
-        // DownButton is disabled at cell 0, and the image buttons take no focus.
+        // DownButton is disabled at cell 0, and so is Stop in edit mode.
         QCOMPARE(visited, expected);
     }
 
@@ -519,7 +519,7 @@ private slots:
     {
         for (const char *name : {"StartTestButton", "StopTestButton"}) {
             auto *button = Find<QToolButton>(name);
-            QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(button->focusPolicy(), Qt::TabFocus); // the keyboard's, never a click's
             const QImage normal = button->icon().pixmap(16, 16, QIcon::Normal).toImage();
             const QImage disabled = button->icon().pixmap(16, 16, QIcon::Disabled).toImage();
             QCOMPARE(normal.pixelColor(0, 0), QColor(0, 255, 255)); // cyan outer line

@@ -9,6 +9,7 @@
 #include "LedRowAccessible.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
+#include "RunButtons.h"
 #include "ScreenFit.h"
 #include "StepTimeline.h"
 #include "TestRun.h"
@@ -154,7 +155,7 @@ QToolButton *PlaceImageButton(QWidget *parent, const char *name, QPoint position
     auto *button = Place<QToolButton>(parent, name, QRect(position, QSize(23, 22)));
     button->setIcon(ButtonPicture(picture));
     button->setIconSize(QSize(16, 16));
-    button->setFocusPolicy(Qt::NoFocus);
+    TakeKeys(button);
     return button;
 }
 
@@ -287,6 +288,9 @@ void TBlinkomat::CreateTestFrame()
     TempoSlider->setToolTip(u"Stellt das Tempo für das Lichtorgelprogramm ein."_s);
     TempoSlider->setAccessibleName(u"Tempo"_s);
     Label3 = PlaceLabel(GroupBox4, "Label3", {184, 20}, u"Tempo"_s);
+    // Tab reaches Start or Stop, whichever is enabled, after the tempo bar.
+    setTabOrder(TempoSlider, StartTestButton);
+    setTabOrder(StartTestButton, StopTestButton);
 }
 
 void TBlinkomat::CreateMenu()
@@ -439,8 +443,10 @@ void TBlinkomat::UpdateControls()
     DownButton->setEnabled(editing && CurrentCell > 0);
     for (QCheckBox *box : BitBoxes())
         box->setEnabled(editing);
-    StopTestButton->setEnabled(!editing);
-    StartTestButton->setEnabled(editing);
+    if (editing)
+        SwitchRunButtons(StartTestButton, StopTestButton, FocusBeforeRun);
+    else
+        SwitchRunButtons(StopTestButton, StartTestButton, nullptr);
     if (editing) {
         {
             // The position is ours to set; it is no user's bank change.
@@ -571,9 +577,10 @@ void TBlinkomat::WaitForNextStep()
 void TBlinkomat::StartTestButtonClick()
 {
     FocusBeforeRun = focusWidget();
-    // The run disables every control that can take the focus but the tempo bar: the focus
-    // goes there at once rather than through each control as it is disabled.
-    if (FocusBeforeRun)
+    // The run disables every editing control: a focus on one goes at once to the tempo bar,
+    // which stays enabled, rather than through each control as it is disabled. A focus on
+    // Start, which only the keyboard gives, goes on to Stop (UpdateControls).
+    if (FocusBeforeRun && FocusBeforeRun != StartTestButton)
         TempoSlider->setFocus(Qt::OtherFocusReason);
     StartTestRun();
     UpdateControls();
