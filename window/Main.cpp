@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "CellNumber.h"
+#include "DrawnPicture.h"
 #include "DroppedFile.h"
 #include "ErrorBox.h"
 #include "FileDialogs.h"
@@ -123,37 +124,10 @@ bool ScrollKeyPress(QScrollBar *slider, const QKeyEvent *key)
     return true;
 }
 
-// Each picture comes drawn for the pixel ratios of scaled screens, so that it is crisp at
-// 125, 150 or 175 % too; Qt would only scale the nearest one, pixel by pixel.
-void AddPicture(QIcon &icon, const QString &name, QIcon::Mode mode = QIcon::Normal)
-{
-    constexpr std::pair<qreal, const char *> drawnRatios[]
-        = {{1, ""}, {1.25, "@1.25x"}, {1.5, "@1.5x"}, {1.75, "@1.75x"}, {2, "@2x"}, {3, "@3x"}};
-    for (const auto &[ratio, suffix] : drawnRatios) {
-        QPixmap picture(u":/%1%2.xpm"_s.arg(name, QLatin1StringView(suffix)));
-        picture.setDevicePixelRatio(ratio);
-        icon.addPixmap(picture, mode);
-    }
-}
-
-QIcon Picture(const QString &name)
-{
-    QIcon icon;
-    AddPicture(icon, name);
-    return icon;
-}
-
-QIcon ButtonPicture(const QString &name)
-{
-    QIcon icon = Picture(name);
-    AddPicture(icon, name + u"-disabled"_s, QIcon::Disabled);
-    return icon;
-}
-
 QToolButton *PlaceImageButton(QWidget *parent, const char *name, QPoint position, const QString &picture)
 {
     auto *button = Place<QToolButton>(parent, name, QRect(position, QSize(23, 22)));
-    button->setIcon(ButtonPicture(picture));
+    button->setIcon(DrawnPicture(picture, picture + u"-disabled"_s));
     button->setIconSize(QSize(16, 16));
     TakeKeys(button);
     return button;
@@ -203,7 +177,7 @@ void TBlinkomat::CreateControls()
     // It paints nothing, so the row FormPaint draws shows through it.
     LEDLamps = Place<QWidget>(clientArea, LedRowElementName, LedRow);
     CreateAddressFrame();
-    LEDImages = {Picture(u"led-lit"_s), Picture(u"led-unlit"_s)};
+    LEDImages = {DrawnPicture(u"led-lit"_s), DrawnPicture(u"led-unlit"_s)};
     CreateMenu();
     CreateBitsFrame();
     CreateTestFrame();
