@@ -530,6 +530,33 @@ private slots:
         }
     }
 
+    // At each pixel ratio a button shows the drawing made for it, not one scaled from
+    // another, which the integer ratios would hide in the painted pixels.
+    void imageButtonsShowTheDrawingOfEachRatio_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("1") << 1.0 << "";
+        QTest::newRow("1.25") << 1.25 << "@1.25x";
+        QTest::newRow("1.5") << 1.5 << "@1.5x";
+        QTest::newRow("1.75") << 1.75 << "@1.75x";
+        QTest::newRow("2") << 2.0 << "@2x";
+        QTest::newRow("3") << 3.0 << "@3x";
+    }
+    void imageButtonsShowTheDrawingOfEachRatio()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(QString, suffix);
+        for (const auto &[name, picture] : {std::pair("StartTestButton", "start"), std::pair("StopTestButton", "stop")})
+            for (const auto &[mode, drawing] : {std::pair(QIcon::Normal, ""), std::pair(QIcon::Disabled, "-disabled")}) {
+                const QImage shown = Find<QToolButton>(name)->icon().pixmap(QSize(16, 16), ratio, mode).toImage();
+                const QImage drawn(QString(":/%1%2%3.xpm").arg(picture, drawing, suffix));
+                QVERIFY2(!drawn.isNull()
+                        && shown.convertToFormat(QImage::Format_ARGB32) == drawn.convertToFormat(QImage::Format_ARGB32),
+                    qPrintable(QString("%1%2 at %3").arg(picture, drawing).arg(ratio)));
+            }
+    }
+
     // The LEDs as the screen shows them, at whatever pixel ratio it has (tests/CMakeLists.txt
     // runs this at several): each disc as wide as high and its diameter 15 pixels of 96 dpi,
     // even about its centre along every row and column, and drawn for the ratio rather than
