@@ -18,8 +18,94 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QtMath>
+#include <QBackingStore>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 #include <utility>
+
+namespace {
+
+// The window's backing store as it stands: what the window has painted, in the screen's own
+// pixels (the offscreen platform's grabWindow cuts a scaled window down to its size in
+// 96-dpi pixels).
+QImage Painted(QWidget *window)
+{
+    QPaintDevice *device = window->backingStore()->paintDevice();
+    if (device->devType() != QInternal::Image)
+        return {};
+    return static_cast<QImage *>(device)->copy();
+}
+
+// What the window has painted once change is made and it has repainted; not a fresh grab,
+// which would paint it anew.
+QImage PaintedAfter(QWidget *window, const std::function<void()> &change)
+{
+    const QImage before = Painted(window);
+    change();
+    QImage after = before;
+    // A change that paints nothing leaves the picture as it was: the wait then ends.
+    QTest::qWaitFor(
+        [&] {
+            after = Painted(window);
+            return after != before;
+        },
+        500);
+    return after;
+}
+
+struct TRingChange
+{
+    double mean = 0; // over the whole ring
+    double leastEdge = 0; // the mean of the edge that changed least
+};
+
+// How the ring of pixels depth screen pixels inside control's edges changed between two
+// pictures of its window, each pixel by the largest of its three colours' changes.
+TRingChange RingChange(const QImage &from, const QImage &to, const QWidget *control, int depth)
+{
+    const qreal ratio = control->devicePixelRatioF();
+    const QPoint place = control->mapTo(control->window(), QPoint(0, 0));
+    const QRect all = QRect(QPoint(qRound(place.x() * ratio), qRound(place.y() * ratio)),
+        (QSizeF(control->size()) * ratio).toSize()).adjusted(depth, depth, -depth, -depth);
+    const QList<QRect> edges {QRect(all.topLeft(), QSize(all.width(), 1)),
+        QRect(all.bottomLeft(), QSize(all.width(), 1)), QRect(all.topLeft(), QSize(1, all.height())),
+        QRect(all.topRight(), QSize(1, all.height()))};
+    TRingChange change {0, 255};
+    int pixels = 0;
+    for (const QRect &edge : edges) {
+        double sum = 0;
+        for (int y = edge.top(); y <= edge.bottom(); ++y)
+            for (int x = edge.left(); x <= edge.right(); ++x) {
+                const QColor a = from.pixelColor(x, y);
+                const QColor b = to.pixelColor(x, y);
+                sum += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                    std::abs(a.blue() - b.blue())});
+            }
+        change.mean += sum;
+        pixels += edge.width() * edge.height();
+        change.leastEdge = std::min(change.leastEdge, sum / (edge.width() * edge.height()));
+    }
+    change.mean /= pixels;
+    return change;
+}
+
+// A dark desktop's palette, as a dark theme gives Qt's own style.
+QPalette DarkPalette()
+{
+    QPalette dark(QColor(53, 53, 53), QColor(35, 35, 35));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::black);
+    return dark;
+}
+
+} // namespace
 
 class TestWindow : public QObject
 {
@@ -207,37 +293,48 @@ private slots:
         QCOMPARE(slider->value(), value);
     }
 
-    // The bar with the focus shows it by a frame along its edges, read from the screen.
+    // The bar with the focus shows it by a frame along its edges at least as plainly as the
+    // cell field shows its own, read from what the window painted, on a light and a dark
+    // palette (tests/CMakeLists.txt runs this at several pixel ratios too).
     void scrollBarsShowTheirFocus_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("BankSlider") << "BankSlider";
-        QTest::newRow("TempoSlider") << "TempoSlider";
+        QTest::addColumn<bool>("dark");
+        for (const char *name : {"BankSlider", "TempoSlider"}) {
+            QTest::addRow("%s, light", name) << name << false;
+            QTest::addRow("%s, dark", name) << name << true;
+        }
     }
     void scrollBarsShowTheirFocus()
     {
         QFETCH(QString, name);
+        QFETCH(bool, dark);
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+        if (dark)
+            QApplication::setPalette(DarkPalette());
         auto *slider = Find<QScrollBar>(qPrintable(name));
+        auto *field = Find<QLineEdit>("AddressEdit");
         Find<QCheckBox>("D0CheckBox")->setFocus(Qt::TabFocusReason);
-        const QImage without = slider->grab().toImage();
-        slider->setFocus(Qt::TabFocusReason);
-        const QImage with = slider->grab().toImage();
-        QCOMPARE(with.size(), without.size());
-        // Each edge's strip, two pixels deep, changes along its length; a dotted frame changes a fifth.
-        const int depth = qRound(2 * with.devicePixelRatio());
-        const QRect all = with.rect();
-        const QList<QRect> edges {all.adjusted(0, 0, 0, depth - all.height()),
-            all.adjusted(0, all.height() - depth, 0, 0), all.adjusted(0, 0, depth - all.width(), 0),
-            all.adjusted(all.width() - depth, 0, 0, 0)};
-        for (const QRect &edge : edges) {
-            int changed = 0;
-            for (int y = edge.top(); y <= edge.bottom(); ++y)
-                for (int x = edge.left(); x <= edge.right(); ++x)
-                    changed += with.pixel(x, y) != without.pixel(x, y);
-            const int pixels = edge.width() * edge.height();
-            QVERIFY2(changed * 5 >= pixels,
-                qPrintable(QString("%1 of %2 pixels changed").arg(changed).arg(pixels)));
+        const QImage unfocused = PaintedAfter(window, [] {});
+        const QImage fieldFocused = PaintedAfter(window, [field] { field->setFocus(Qt::TabFocusReason); });
+        const QImage sliderFocused = PaintedAfter(window, [slider] { slider->setFocus(Qt::TabFocusReason); });
+        // How much each mark changes along the edges, over the three 96-dpi pixels nearest them.
+        double fieldContrast = 0;
+        double sliderContrast = 0;
+        double sliderLeastEdge = 0;
+        for (int depth = 0; depth < qCeil(3 * window->devicePixelRatioF()); ++depth) {
+            fieldContrast += RingChange(unfocused, fieldFocused, field, depth).mean;
+            const TRingChange change = RingChange(unfocused, sliderFocused, slider, depth);
+            sliderContrast += change.mean;
+            sliderLeastEdge += change.leastEdge;
         }
+        QVERIFY2(fieldContrast > 20, qPrintable(QString("the cell field's frame: %1").arg(fieldContrast)));
+        QVERIFY2(sliderContrast >= fieldContrast,
+            qPrintable(QString("the bar's frame %1 against the cell field's %2").arg(sliderContrast).arg(fieldContrast)));
+        // All the way round.
+        QVERIFY2(sliderLeastEdge >= fieldContrast / 2,
+            qPrintable(QString("one edge of the bar's frame: %1").arg(sliderLeastEdge)));
     }
 
     void sizeIsSetOnceAndThenTheUsers()
