@@ -301,8 +301,8 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QKeySequence>("tab");
         QTest::addColumn<QKeySequence>("press");
-        const std::pair<QKeySequence, const char *> tabs[]
-            = {{QKeySequence(Qt::Key_Tab), "Tab"}, {QKeySequence(Qt::ShiftModifier | Qt::Key_Backtab), "Shift+Tab"}};
+        const std::pair<QKeySequence, const char *> tabs[] = {{QKeySequence(Qt::Key_Tab), "Tab"},
+            {QKeySequence(Qt::ShiftModifier | Qt::Key_Backtab), "Shift+Tab"}};
         const std::pair<QKeySequence, const char *> presses[] = {{QKeySequence(Qt::Key_Space), "Space"},
             {QKeySequence(Qt::Key_Return), "Return"}, {QKeySequence(Qt::Key_Enter), "Enter"}};
         for (const char *name : EditingControls)
@@ -317,7 +317,8 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QKeySequence, tab);
         QFETCH(QKeySequence, press);
-        QTest::mouseClick(Find<QPushButton>("UpButton"), Qt::LeftButton); // cell 1, so "-" takes the focus too
+        QTest::mouseClick(
+            Find<QPushButton>("UpButton"), Qt::LeftButton); // cell 1, so "-" takes the focus too
         Find<QWidget>(qPrintable(control))->setFocus(Qt::TabFocusReason);
         const QStringList passed = TabTo("StartTestButton", tab);
         QCOMPARE(FocusName(), QString("StartTestButton"));

@@ -4,6 +4,7 @@
 #include "ScreenFit.h"
 
 #include <QAction>
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
@@ -18,8 +20,6 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QtMath>
-#include <QBackingStore>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstdlib>
@@ -69,8 +69,9 @@ TRingChange RingChange(const QImage &from, const QImage &to, const QWidget *cont
 {
     const qreal ratio = control->devicePixelRatioF();
     const QPoint place = control->mapTo(control->window(), QPoint(0, 0));
-    const QRect all = QRect(QPoint(qRound(place.x() * ratio), qRound(place.y() * ratio)),
-        (QSizeF(control->size()) * ratio).toSize()).adjusted(depth, depth, -depth, -depth);
+    const QRect placed(QPoint(qRound(place.x() * ratio), qRound(place.y() * ratio)),
+        (QSizeF(control->size()) * ratio).toSize());
+    const QRect all = placed.adjusted(depth, depth, -depth, -depth);
     const QList<QRect> edges {QRect(all.topLeft(), QSize(all.width(), 1)),
         QRect(all.bottomLeft(), QSize(all.width(), 1)), QRect(all.topLeft(), QSize(1, all.height())),
         QRect(all.topRight(), QSize(1, all.height()))};
@@ -331,7 +332,9 @@ private slots:
         }
         QVERIFY2(fieldContrast > 20, qPrintable(QString("the cell field's frame: %1").arg(fieldContrast)));
         QVERIFY2(sliderContrast >= fieldContrast,
-            qPrintable(QString("the bar's frame %1 against the cell field's %2").arg(sliderContrast).arg(fieldContrast)));
+            qPrintable(QString("the bar's frame %1 against the cell field's %2")
+                           .arg(sliderContrast)
+                           .arg(fieldContrast)));
         // All the way round.
         QVERIFY2(sliderLeastEdge >= fieldContrast / 2,
             qPrintable(QString("one edge of the bar's frame: %1").arg(sliderLeastEdge)));
@@ -553,7 +556,8 @@ private slots:
     void tabWalksTheControlsInOrder()
     {
         const QStringList expected {"BankSlider", "AddressEdit", "UpButton", "D0CheckBox", "D1CheckBox",
-            "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox", "TempoSlider", "StartTestButton", "BankSlider"};
+            "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox", "TempoSlider", "StartTestButton",
+            "BankSlider"};
         Find<QScrollBar>("BankSlider")->setFocus();
         QStringList visited {QApplication::focusWidget()->objectName()};
         for (int i = 1; i < expected.size(); ++i) {
@@ -644,12 +648,16 @@ private slots:
     {
         QFETCH(qreal, ratio);
         QFETCH(QString, suffix);
-        for (const auto &[name, picture] : {std::pair("StartTestButton", "start"), std::pair("StopTestButton", "stop")})
-            for (const auto &[mode, drawing] : {std::pair(QIcon::Normal, ""), std::pair(QIcon::Disabled, "-disabled")}) {
-                const QImage shown = Find<QToolButton>(name)->icon().pixmap(QSize(16, 16), ratio, mode).toImage();
+        for (const auto &[name, picture] :
+            {std::pair("StartTestButton", "start"), std::pair("StopTestButton", "stop")})
+            for (const auto &[mode, drawing] :
+                {std::pair(QIcon::Normal, ""), std::pair(QIcon::Disabled, "-disabled")}) {
+                const QImage shown
+                    = Find<QToolButton>(name)->icon().pixmap(QSize(16, 16), ratio, mode).toImage();
                 const QImage drawn(QString(":/%1%2%3.xpm").arg(picture, drawing, suffix));
                 QVERIFY2(!drawn.isNull()
-                        && shown.convertToFormat(QImage::Format_ARGB32) == drawn.convertToFormat(QImage::Format_ARGB32),
+                        && shown.convertToFormat(QImage::Format_ARGB32)
+                            == drawn.convertToFormat(QImage::Format_ARGB32),
                     qPrintable(QString("%1%2 at %3").arg(picture, drawing).arg(ratio)));
             }
     }

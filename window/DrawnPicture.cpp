@@ -35,15 +35,14 @@ public:
     TDrawnPictureEngine(QString name, QString disabledName)
         : name(std::move(name))
         , disabledName(std::move(disabledName))
-    {
-    }
+    { }
 
     QIconEngine *clone() const override { return new TDrawnPictureEngine(*this); }
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
     {
-        const QString file
-            = DrawingFor(mode == QIcon::Disabled && !disabledName.isEmpty() ? disabledName : name, size.width());
+        const QString file = DrawingFor(
+            mode == QIcon::Disabled && !disabledName.isEmpty() ? disabledName : name, size.width());
         auto decoded = drawings.find(file);
         if (decoded == drawings.end())
             decoded = drawings.insert(file, QPixmap(file));

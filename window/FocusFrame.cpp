@@ -13,7 +13,8 @@ QColor FrameColour(const QPalette &palette)
 {
     const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
     const bool darkWindow = palette.color(QPalette::Window).lightness() < 128;
-    const int lightness = darkWindow ? std::max(highlight.lightness(), 160) : std::min(highlight.lightness(), 96);
+    const int lightness
+        = darkWindow ? std::max(highlight.lightness(), 160) : std::min(highlight.lightness(), 96);
     return QColor::fromHsl(highlight.hslHue(), highlight.hslSaturation(), lightness);
 }
 

@@ -8,7 +8,8 @@ void TakeKeys(QToolButton *button)
 {
     button->setFocusPolicy(Qt::TabFocus);
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto *shortcut = new QShortcut(QKeySequence(key), button, button, &QToolButton::click, Qt::WidgetShortcut);
+        auto *shortcut
+            = new QShortcut(QKeySequence(key), button, button, &QToolButton::click, Qt::WidgetShortcut);
         // A held key must not start and stop the run over and over.
         shortcut->setAutoRepeat(false);
     }
