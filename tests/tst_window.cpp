@@ -47,13 +47,14 @@ QImage PaintedAfter(QWidget *window, const std::function<void()> &change)
     const QImage before = Painted(window);
     change();
     QImage after = before;
-    // A change that paints nothing leaves the picture as it was: the wait then ends.
-    QTest::qWaitFor(
+    // A change that paints nothing leaves the picture as it was: the wait then ends, and the
+    // picture shows it.
+    static_cast<void>(QTest::qWaitFor(
         [&] {
             after = Painted(window);
             return after != before;
         },
-        500);
+        500));
     return after;
 }
 
