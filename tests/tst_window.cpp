@@ -341,6 +341,27 @@ private slots:
             qPrintable(QString("one edge of the bar's frame: %1").arg(sliderLeastEdge)));
     }
 
+    // Start reached with Tab shows its focus as the style draws it on any button, and loses
+    // it again when Tab goes on.
+    void runButtonShowsTheKeyboardFocus()
+    {
+        auto *tempo = Find<QScrollBar>("TempoSlider");
+        auto *start = Find<QToolButton>("StartTestButton");
+        tempo->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = PaintedAfter(window, [] {});
+        const QImage focused = PaintedAfter(window, [tempo] { QTest::keyClick(tempo, Qt::Key_Tab); });
+        QVERIFY(start->hasFocus());
+        const QImage left = PaintedAfter(window, [start] { QTest::keyClick(start, Qt::Key_Tab); });
+        double shown = 0;
+        double gone = 0;
+        for (int depth = 0; depth < qCeil(6 * window->devicePixelRatioF()); ++depth) {
+            shown += RingChange(unfocused, focused, start, depth).mean;
+            gone += RingChange(unfocused, left, start, depth).mean;
+        }
+        QVERIFY2(shown > 20, qPrintable(QString("focus on Start: %1").arg(shown)));
+        QCOMPARE(gone, 0.0);
+    }
+
     void sizeIsSetOnceAndThenTheUsers()
     {
         window->resize(400, 420);
