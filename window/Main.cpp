@@ -40,7 +40,6 @@
 #include <QWindow>
 
 #include <stdexcept>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
