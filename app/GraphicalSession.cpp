@@ -129,12 +129,12 @@ bool GraphicalSessionReachable(const QString &program, const TStartupRequest &re
     Program = program;
     const QString chosen = ChosenPlatform(request);
     const TNamedDisplay display = DisplayToTry(request);
-    // Whether a display named answers is asked only when Qt fails to reach it (the guard
-    // below): a second connection to the X server before Qt's own would slow every start.
     if (chosen.isEmpty() && display.name.isEmpty()) {
         Say(NoDisplayLine());
         return false;
     }
+    // Whether a display named answers is asked only once Qt has failed to reach it (the
+    // guard below): a connection of its own before Qt's would slow every start.
     return true;
 }
 
