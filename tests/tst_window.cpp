@@ -7,6 +7,8 @@
 #include <QBackingStore>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -573,6 +575,17 @@ private slots:
                                .arg(control->y())
                                .arg(top)
                                .arg(bottom)));
+    }
+
+    // The window's texts are set in the font it was laid out for, or where that is
+    // missing in Liberation Sans, as narrow; never in whatever fontconfig puts in its place.
+    void textsAreInTheWindowsFont()
+    {
+        const QString family = QFontInfo(Find<QLabel>("BankLabel")->font()).family();
+        QVERIFY2(family == "MS Sans Serif" || family == "Liberation Sans", qPrintable(family));
+        QVERIFY2(QFontDatabase::families().contains("MS Sans Serif") == (family == "MS Sans Serif"),
+            qPrintable(family));
+        QCOMPARE(QApplication::font().pointSize(), 8);
     }
 
     void tabWalksTheControlsInOrder()
