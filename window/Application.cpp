@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "XpmPicture.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
@@ -51,8 +53,8 @@ void PrepareApplication(QApplication &application)
 
     // For the whole program, so menus, tooltips and boxes match the window.
     QApplication::setFont(QFont(WindowFontFamily(), 8));
-    QIcon icon(QStringLiteral(":/lichtorgel.xpm"));
-    icon.addFile(QStringLiteral(":/lichtorgel-16.xpm")); // drawn for itself, for title bars
-    icon.addFile(QStringLiteral(":/lichtorgel@2x.xpm")); // for a pixel ratio of 2
+    QIcon icon(XpmPicture(QStringLiteral(":/lichtorgel.xpm")));
+    icon.addPixmap(XpmPicture(QStringLiteral(":/lichtorgel-16.xpm"))); // drawn for itself, for title bars
+    icon.addPixmap(XpmPicture(QStringLiteral(":/lichtorgel@2x.xpm"))); // for a pixel ratio of 2
     QApplication::setWindowIcon(icon);
 }

@@ -1,5 +1,7 @@
 #include "DrawnPicture.h"
 
+#include "XpmPicture.h"
+
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
@@ -45,7 +47,7 @@ public:
             mode == QIcon::Disabled && !disabledName.isEmpty() ? disabledName : name, size.width());
         auto decoded = drawings.find(file);
         if (decoded == drawings.end())
-            decoded = drawings.insert(file, QPixmap(file));
+            decoded = drawings.insert(file, XpmPicture(file));
         // Larger than asked, it is scaled down, as Qt's icons do; smaller, it is left for the painter.
         if (decoded->width() > size.width() || decoded->height() > size.height())
             return decoded->scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
