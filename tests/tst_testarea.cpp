@@ -337,6 +337,30 @@ private slots:
         QCOMPARE(CurrentCell, 1);
     }
 
+    // A key held down on Start starts the run once: the repeats the keyboard sends while it
+    // is held reach Stop, which now has the focus, and must not stop the run again.
+    void heldKeyStartsTheRunOnce_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void heldKeyStartsTheRunOnce()
+    {
+        QFETCH(int, key);
+        Find<QWidget>("StartTestButton")->setFocus(Qt::TabFocusReason);
+        QTest::simulateEvent(QApplication::focusWidget(), true, key, Qt::NoModifier, QString(), false);
+        QVERIFY(TestRunning);
+        QCOMPARE(FocusName(), QString("StopTestButton"));
+        for (int repeat = 0; repeat < 3; ++repeat)
+            QTest::simulateEvent(QApplication::focusWidget(), true, key, Qt::NoModifier, QString(), true);
+        QTest::simulateEvent(QApplication::focusWidget(), false, key, Qt::NoModifier, QString(), false);
+        QVERIFY(TestRunning);
+        QCOMPARE(FocusName(), QString("StopTestButton"));
+        PressOnFocus(QKeySequence(key));
+        QVERIFY(!TestRunning);
+    }
+
     // A run started with the mouse and stopped from the keyboard gives the focus back to
     // the control that had it; where that control is disabled now, Start takes it.
     void keyboardStopGivesTheFocusBack_data()
