@@ -343,6 +343,32 @@ private slots:
             qPrintable(QString("one edge of the bar's frame: %1").arg(sliderLeastEdge)));
     }
 
+    // A desktop's highlight may be nearly as pale as a light bar or as deep as a dark one:
+    // the frame is darkened or lightened then, so that it still stands out from the bar.
+    void scrollBarFocusStandsOutOfAnyHighlight_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QColor>("highlight");
+        QTest::newRow("pale on light") << false << QColor(190, 220, 250);
+        QTest::newRow("deep on dark") << true << QColor(20, 45, 90);
+    }
+    void scrollBarFocusStandsOutOfAnyHighlight()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QColor, highlight);
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+        QPalette palette = dark ? DarkPalette() : before;
+        palette.setColor(QPalette::Highlight, highlight);
+        QApplication::setPalette(palette);
+        auto *slider = Find<QScrollBar>("BankSlider");
+        Find<QCheckBox>("D0CheckBox")->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = PaintedAfter(window, [] {});
+        const QImage focused = PaintedAfter(window, [slider] { slider->setFocus(Qt::TabFocusReason); });
+        const double outermost = RingChange(unfocused, focused, slider, 0).leastEdge;
+        QVERIFY2(outermost >= 80, qPrintable(QString("the frame's outermost ring: %1").arg(outermost)));
+    }
+
     // Start reached with Tab shows its focus as the style draws it on any button, and loses
     // it again when Tab goes on.
     void runButtonShowsTheKeyboardFocus()
