@@ -28,8 +28,9 @@ namespace {
 QString WindowFontFamily()
 {
     const QString designed = QStringLiteral("MS Sans Serif");
-    return QFontDatabase::families().contains(designed, Qt::CaseInsensitive) ? designed
-                                                                             : QStringLiteral("Liberation Sans");
+    return QFontDatabase::families().contains(designed, Qt::CaseInsensitive)
+        ? designed
+        : QStringLiteral("Liberation Sans");
 }
 
 } // namespace
