@@ -47,16 +47,6 @@ bool IsX11(const QString &platform)
     return platform.section(u':', 0, 0).compare(u"xcb"_s, Qt::CaseInsensitive) == 0;
 }
 
-// Whether X11 is the one platform Qt will try: chosen alone (Qt tries a list split by ";"
-// in turn), or as Qt's default outside a Wayland session; in one, Qt tries Wayland first.
-bool OnlyX11(const QString &chosen)
-{
-    if (chosen.isEmpty())
-        return qEnvironmentVariable("XDG_SESSION_TYPE") != u"wayland"_s;
-    const QStringList platforms = chosen.split(u';');
-    return std::all_of(platforms.cbegin(), platforms.cend(), IsX11);
-}
-
 // Whether Qt tries X11 at all: chosen among others, or by default, which ends with X11.
 bool TriesX11(const QString &chosen)
 {
@@ -143,10 +133,9 @@ bool GraphicalSessionReachable(const QString &program, const TStartupRequest &re
         Say(NoDisplayLine());
         return false;
     }
-    if (!OnlyX11(chosen) || X11DisplayAnswers(request.display))
-        return true;
-    Say(UnreachableLine(display));
-    return false;
+    // Whether a display named answers is asked only once Qt has failed to reach it (the
+    // guard below): a connection of its own before Qt's would slow every start.
+    return true;
 }
 
 TGraphicalSessionGuard::TGraphicalSessionGuard(const QString &program, const TStartupRequest &request)

@@ -4,11 +4,11 @@
 
 #include <QString>
 
-// Whether the graphical desktop that Qt will use can be reached; when not, says so in one
-// German line on standard error. No display named (by -display, DISPLAY or WAYLAND_DISPLAY)
-// and no platform chosen (by -platform or QT_QPA_PLATFORM): nothing to reach. X11 the one
-// platform Qt will try (chosen alone, or Qt's default outside a Wayland session): the X
-// server named is asked itself, so the answer does not hang on how Qt words its messages.
+// Whether there is a graphical desktop for Qt to reach; when not, says so in one German
+// line on standard error. No display named (by -display, DISPLAY or WAYLAND_DISPLAY) and no
+// platform chosen (by -platform or QT_QPA_PLATFORM): nothing to reach. A display that is
+// named but does not answer is told by TGraphicalSessionGuard once Qt has failed to reach
+// it, so a start that works asks the X server only once, through Qt.
 bool GraphicalSessionReachable(const QString &program, const TStartupRequest &request);
 
 // While it lives, platforms that all fail to start end the program with one German line,

@@ -43,11 +43,12 @@ int main(int argc, char *argv[])
     const QString folder = QCoreApplication::applicationDirPath();
     const QString editor = folder + "/bench_startup_editor";
     const QString minimal = folder + "/bench_startup_minimal";
-    constexpr int runs = 15;
+    constexpr int runs = 31;
     const QList<std::pair<const char *, std::pair<QString, QStringList>>> programs {
         {"editor", {editor, {}}},
         {"minimal Qt window, empty", {minimal, {}}},
         {"minimal Qt window, one label", {minimal, {"--label"}}},
+        {"minimal Qt window, menu bar", {minimal, {"--menu"}}},
     };
     QList<QList<double>> times(programs.size()), memory(programs.size());
     for (const auto &program : programs)

@@ -1,17 +1,11 @@
-// The editor's own start-up, ending at its first painted frame.
+// The editor's own start-up as the program makes it, the command line and the display
+// check included, ending at its first painted frame.
 
-#include "Application.h"
 #include "FirstPaint.h"
 #include "Main.h"
-
-#include <QApplication>
+#include "Startup.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
-    PrepareApplication(application);
-    TBlinkomat window;
-    ReportFirstPaint(&window);
-    window.show();
-    return application.exec();
+    return RunProgram(argc, argv, [](TBlinkomat &window) { ReportFirstPaint(&window); });
 }

@@ -174,6 +174,24 @@ private slots:
                 qPrintable(QString("%1 ms apart").arg((times[i] - times[i - 1]) / 1'000'000)));
     }
 
+    // A screen reader presses Start and Stop through their elements' press action, and
+    // learns that each is a button that takes the focus.
+    void runButtonsArePressedAsElements()
+    {
+        for (const char *name : {"StartTestButton", "StopTestButton"}) {
+            QAccessibleInterface *button = Element(name);
+            QCOMPARE(button->role(), QAccessible::Button);
+            QVERIFY2(button->state().focusable, name);
+        }
+        QAccessibleActionInterface *start = Element("StartTestButton")->actionInterface();
+        QVERIFY(start);
+        start->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(TestRunning);
+        QVERIFY(Element("StopTestButton")->state().focusable && !Element("StopTestButton")->state().disabled);
+        Element("StopTestButton")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(!TestRunning);
+    }
+
     void tempoBarSaysItsPeriod_data()
     {
         QTest::addColumn<int>("key"); // none: the tempo after start

@@ -16,6 +16,8 @@
 #include <QTimerEvent>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 void SetTempo(int steps, Qt::Key key)
@@ -66,6 +68,61 @@ void Click(const char *button)
 
 const char *const EditingControls[] = {"BankSlider", "AddressEdit", "UpButton", "DownButton", "D0CheckBox",
     "D1CheckBox", "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox"};
+
+QString FocusName()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+// Presses key on the control with the focus, as a keyboard does.
+void PressOnFocus(const QKeySequence &key)
+{
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY2(focused, "no control has the focus");
+    QTest::keyClick(focused, key[0].key(), key[0].keyboardModifiers());
+}
+
+// Tab (or Shift+Tab) until the focus is on the control named target, at most once round
+// the window; the controls passed on the way, target last.
+QStringList TabTo(const char *target, const QKeySequence &tab)
+{
+    QStringList passed;
+    for (int press = 0; press < 16 && FocusName() != target; ++press) {
+        PressOnFocus(tab);
+        passed << FocusName();
+    }
+    return passed;
+}
+
+// Every control that Tab reaches, once round from the one with the focus.
+QStringList TabChain()
+{
+    const QString first = FocusName();
+    QStringList chain {first};
+    for (int press = 0; press < 30; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (FocusName() == first)
+            return chain;
+        chain << FocusName();
+    }
+    qWarning("Tab never came back to %s", qPrintable(first));
+    return chain;
+}
+
+// Each focus change while it lives, by the name of the control that got it.
+class TFocusLog
+{
+public:
+    TFocusLog()
+    {
+        QObject::connect(qApp, &QApplication::focusChanged, &listening,
+            [this](QWidget *, QWidget *now) { taken << (now ? now->objectName() : QString()); });
+    }
+    QStringList taken;
+
+private:
+    QObject listening; // ends the connection with the log
+};
 
 } // namespace
 
@@ -224,17 +281,133 @@ private slots:
         auto *widget = Find<QWidget>(qPrintable(control));
         widget->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), widget);
-        QStringList focused;
-        QObject listening; // ends the connection with the test, however it ends
-        connect(qApp, &QApplication::focusChanged, &listening,
-            [&focused](QWidget *, QWidget *now) { focused << (now ? now->objectName() : QString()); });
+        TFocusLog log;
 
         Click("StartTestButton");
-        // Straight to the one control a run leaves enabled, not through each one disabled.
+        // Straight to the tempo bar, which the run leaves enabled, not through each control
+        // disabled; the click itself gives Start no focus.
         const QStringList toTempo = control == "TempoSlider" ? QStringList() : QStringList {"TempoSlider"};
-        QCOMPARE(focused, toTempo);
+        QCOMPARE(log.taken, toTempo);
         Click("StopTestButton");
         QCOMPARE(QApplication::focusWidget(), widget);
+        QCOMPARE(log.taken, control == "TempoSlider" ? QStringList() : toTempo + QStringList {control});
+    }
+
+    // The run from the keyboard alone: from any control Tab (or Shift+Tab) reaches Start,
+    // the key starts the run and the focus goes straight to Stop, the same key stops it and
+    // the focus is back on Start.
+    void keyboardRunsTheTest_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QKeySequence>("tab");
+        QTest::addColumn<QKeySequence>("press");
+        const std::pair<QKeySequence, const char *> tabs[] = {{QKeySequence(Qt::Key_Tab), "Tab"},
+            {QKeySequence(Qt::ShiftModifier | Qt::Key_Backtab), "Shift+Tab"}};
+        const std::pair<QKeySequence, const char *> presses[] = {{QKeySequence(Qt::Key_Space), "Space"},
+            {QKeySequence(Qt::Key_Return), "Return"}, {QKeySequence(Qt::Key_Enter), "Enter"}};
+        for (const char *name : EditingControls)
+            for (const auto &[tab, tabName] : tabs)
+                for (const auto &[press, pressName] : presses)
+                    QTest::addRow("%s, %s, %s", name, tabName, pressName) << name << tab << press;
+        for (const auto &[press, pressName] : presses)
+            QTest::addRow("TempoSlider, Tab, %s", pressName) << "TempoSlider" << tabs[0].first << press;
+    }
+    void keyboardRunsTheTest()
+    {
+        QFETCH(QString, control);
+        QFETCH(QKeySequence, tab);
+        QFETCH(QKeySequence, press);
+        QTest::mouseClick(
+            Find<QPushButton>("UpButton"), Qt::LeftButton); // cell 1, so "-" takes the focus too
+        Find<QWidget>(qPrintable(control))->setFocus(Qt::TabFocusReason);
+        const QStringList passed = TabTo("StartTestButton", tab);
+        QCOMPARE(FocusName(), QString("StartTestButton"));
+        QVERIFY2(!passed.contains("StopTestButton"), qPrintable(passed.join(", ")));
+
+        TFocusLog log;
+        PressOnFocus(press);
+        QVERIFY(TestRunning);
+        QVERIFY(Find<QTimer>("LightTimer")->isActive());
+        QCOMPARE(log.taken, QStringList {"StopTestButton"});
+        Tick();
+        PressOnFocus(press);
+        QVERIFY(!TestRunning);
+        QVERIFY(!Find<QTimer>("LightTimer")->isActive());
+        QCOMPARE(log.taken, (QStringList {"StopTestButton", "StartTestButton"}));
+        QCOMPARE(CurrentCell, 1);
+    }
+
+    // A key held down on Start starts the run once: the repeats the keyboard sends while it
+    // is held reach Stop, which now has the focus, and must not stop the run again.
+    void heldKeyStartsTheRunOnce_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void heldKeyStartsTheRunOnce()
+    {
+        QFETCH(int, key);
+        Find<QWidget>("StartTestButton")->setFocus(Qt::TabFocusReason);
+        QTest::simulateEvent(QApplication::focusWidget(), true, key, Qt::NoModifier, QString(), false);
+        QVERIFY(TestRunning);
+        QCOMPARE(FocusName(), QString("StopTestButton"));
+        for (int repeat = 0; repeat < 3; ++repeat)
+            QTest::simulateEvent(QApplication::focusWidget(), true, key, Qt::NoModifier, QString(), true);
+        QTest::simulateEvent(QApplication::focusWidget(), false, key, Qt::NoModifier, QString(), false);
+        QVERIFY(TestRunning);
+        QCOMPARE(FocusName(), QString("StopTestButton"));
+        PressOnFocus(QKeySequence(key));
+        QVERIFY(!TestRunning);
+    }
+
+    // A run started with the mouse and stopped from the keyboard gives the focus back to
+    // the control that had it; where that control is disabled now, Start takes it.
+    void keyboardStopGivesTheFocusBack_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("loadDuringRun"); // puts the cell at 0, where "-" is disabled
+        QTest::addColumn<QString>("after");
+        QTest::newRow("D0CheckBox") << "D0CheckBox" << false << "D0CheckBox";
+        QTest::newRow("DownButton") << "DownButton" << false << "DownButton";
+        QTest::newRow("DownButton, disabled by a load") << "DownButton" << true << "StartTestButton";
+    }
+    void keyboardStopGivesTheFocusBack()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, loadDuringRun);
+        QFETCH(QString, after);
+        QTest::mouseClick(Find<QPushButton>("UpButton"), Qt::LeftButton);
+        Find<QWidget>(qPrintable(control))->setFocus(Qt::TabFocusReason);
+        Click("StartTestButton");
+        QCOMPARE(FocusName(), QString("TempoSlider"));
+        QTemporaryDir folder;
+        if (loadDuringRun) {
+            const QString path = folder.filePath("lauf.EPR");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(ImageSize, '\0')) == ImageSize);
+            file.close();
+            window->LoadFromCommandLine(path);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(FocusName(), QString("StopTestButton"));
+        TFocusLog log;
+        PressOnFocus(Qt::Key_Space);
+        QVERIFY(!TestRunning);
+        QCOMPARE(log.taken, QStringList {after});
+    }
+
+    // The buttons take turns: in edit mode Tab reaches Start, during a run Stop, never both.
+    void tabReachesOneRunButtonAtATime()
+    {
+        Find<QWidget>("TempoSlider")->setFocus(Qt::TabFocusReason);
+        const QStringList editing = TabChain();
+        QVERIFY2(editing.contains("StartTestButton") && !editing.contains("StopTestButton"),
+            qPrintable(editing.join(", ")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        PressOnFocus(Qt::Key_Space);
+        QVERIFY(TestRunning);
+        QCOMPARE(TabChain(), (QStringList {"StopTestButton", "TempoSlider"}));
     }
 
     // "-" cannot take the focus back at cell 0, where a load during the run has put the cell.

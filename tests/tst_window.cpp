@@ -4,13 +4,17 @@
 #include "ScreenFit.h"
 
 #include <QAction>
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
@@ -19,7 +23,93 @@
 #include <QWheelEvent>
 #include <QtMath>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
 #include <utility>
+
+namespace {
+
+// The window's backing store as it stands: what the window has painted, in the screen's own
+// pixels (the offscreen platform's grabWindow cuts a scaled window down to its size in
+// 96-dpi pixels).
+QImage Painted(QWidget *window)
+{
+    QPaintDevice *device = window->backingStore()->paintDevice();
+    if (device->devType() != QInternal::Image)
+        return {};
+    return static_cast<QImage *>(device)->copy();
+}
+
+// What the window has painted once change is made and it has repainted; not a fresh grab,
+// which would paint it anew.
+QImage PaintedAfter(QWidget *window, const std::function<void()> &change)
+{
+    const QImage before = Painted(window);
+    change();
+    QImage after = before;
+    // A change that paints nothing leaves the picture as it was: the wait then ends, and the
+    // picture shows it.
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            after = Painted(window);
+            return after != before;
+        },
+        500));
+    return after;
+}
+
+struct TRingChange
+{
+    double mean = 0; // over the whole ring
+    double leastEdge = 0; // the mean of the edge that changed least
+};
+
+// How the ring of pixels depth screen pixels inside control's edges changed between two
+// pictures of its window, each pixel by the largest of its three colours' changes.
+TRingChange RingChange(const QImage &from, const QImage &to, const QWidget *control, int depth)
+{
+    const qreal ratio = control->devicePixelRatioF();
+    const QPoint place = control->mapTo(control->window(), QPoint(0, 0));
+    const QRect placed(QPoint(qRound(place.x() * ratio), qRound(place.y() * ratio)),
+        (QSizeF(control->size()) * ratio).toSize());
+    const QRect all = placed.adjusted(depth, depth, -depth, -depth);
+    const QList<QRect> edges {QRect(all.topLeft(), QSize(all.width(), 1)),
+        QRect(all.bottomLeft(), QSize(all.width(), 1)), QRect(all.topLeft(), QSize(1, all.height())),
+        QRect(all.topRight(), QSize(1, all.height()))};
+    TRingChange change {0, 255};
+    int pixels = 0;
+    for (const QRect &edge : edges) {
+        double sum = 0;
+        for (int y = edge.top(); y <= edge.bottom(); ++y)
+            for (int x = edge.left(); x <= edge.right(); ++x) {
+                const QColor a = from.pixelColor(x, y);
+                const QColor b = to.pixelColor(x, y);
+                sum += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                    std::abs(a.blue() - b.blue())});
+            }
+        change.mean += sum;
+        pixels += edge.width() * edge.height();
+        change.leastEdge = std::min(change.leastEdge, sum / (edge.width() * edge.height()));
+    }
+    change.mean /= pixels;
+    return change;
+}
+
+// A dark desktop's palette, as a dark theme gives Qt's own style.
+QPalette DarkPalette()
+{
+    QPalette dark(QColor(53, 53, 53), QColor(35, 35, 35));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::black);
+    return dark;
+}
+
+} // namespace
 
 class TestWindow : public QObject
 {
@@ -207,37 +297,97 @@ private slots:
         QCOMPARE(slider->value(), value);
     }
 
-    // The bar with the focus shows it by a frame along its edges, read from the screen.
+    // The bar with the focus shows it by a frame along its edges at least as plainly as the
+    // cell field shows its own, read from what the window painted, on a light and a dark
+    // palette (tests/CMakeLists.txt runs this at several pixel ratios too).
     void scrollBarsShowTheirFocus_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("BankSlider") << "BankSlider";
-        QTest::newRow("TempoSlider") << "TempoSlider";
+        QTest::addColumn<bool>("dark");
+        for (const char *name : {"BankSlider", "TempoSlider"}) {
+            QTest::addRow("%s, light", name) << name << false;
+            QTest::addRow("%s, dark", name) << name << true;
+        }
     }
     void scrollBarsShowTheirFocus()
     {
         QFETCH(QString, name);
+        QFETCH(bool, dark);
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+        if (dark)
+            QApplication::setPalette(DarkPalette());
         auto *slider = Find<QScrollBar>(qPrintable(name));
+        auto *field = Find<QLineEdit>("AddressEdit");
         Find<QCheckBox>("D0CheckBox")->setFocus(Qt::TabFocusReason);
-        const QImage without = slider->grab().toImage();
-        slider->setFocus(Qt::TabFocusReason);
-        const QImage with = slider->grab().toImage();
-        QCOMPARE(with.size(), without.size());
-        // Each edge's strip, two pixels deep, changes along its length; a dotted frame changes a fifth.
-        const int depth = qRound(2 * with.devicePixelRatio());
-        const QRect all = with.rect();
-        const QList<QRect> edges {all.adjusted(0, 0, 0, depth - all.height()),
-            all.adjusted(0, all.height() - depth, 0, 0), all.adjusted(0, 0, depth - all.width(), 0),
-            all.adjusted(all.width() - depth, 0, 0, 0)};
-        for (const QRect &edge : edges) {
-            int changed = 0;
-            for (int y = edge.top(); y <= edge.bottom(); ++y)
-                for (int x = edge.left(); x <= edge.right(); ++x)
-                    changed += with.pixel(x, y) != without.pixel(x, y);
-            const int pixels = edge.width() * edge.height();
-            QVERIFY2(changed * 5 >= pixels,
-                qPrintable(QString("%1 of %2 pixels changed").arg(changed).arg(pixels)));
+        const QImage unfocused = PaintedAfter(window, [] {});
+        const QImage fieldFocused = PaintedAfter(window, [field] { field->setFocus(Qt::TabFocusReason); });
+        const QImage sliderFocused = PaintedAfter(window, [slider] { slider->setFocus(Qt::TabFocusReason); });
+        // How much each mark changes along the edges, over the three 96-dpi pixels nearest them.
+        double fieldContrast = 0;
+        double sliderContrast = 0;
+        double sliderLeastEdge = 0;
+        for (int depth = 0; depth < qCeil(3 * window->devicePixelRatioF()); ++depth) {
+            fieldContrast += RingChange(unfocused, fieldFocused, field, depth).mean;
+            const TRingChange change = RingChange(unfocused, sliderFocused, slider, depth);
+            sliderContrast += change.mean;
+            sliderLeastEdge += change.leastEdge;
         }
+        QVERIFY2(fieldContrast > 20, qPrintable(QString("the cell field's frame: %1").arg(fieldContrast)));
+        QVERIFY2(sliderContrast >= fieldContrast,
+            qPrintable(QString("the bar's frame %1 against the cell field's %2")
+                           .arg(sliderContrast)
+                           .arg(fieldContrast)));
+        // All the way round.
+        QVERIFY2(sliderLeastEdge >= fieldContrast / 2,
+            qPrintable(QString("one edge of the bar's frame: %1").arg(sliderLeastEdge)));
+    }
+
+    // A desktop's highlight may be nearly as pale as a light bar or as deep as a dark one:
+    // the frame is darkened or lightened then, so that it still stands out from the bar.
+    void scrollBarFocusStandsOutOfAnyHighlight_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QColor>("highlight");
+        QTest::newRow("pale on light") << false << QColor(190, 220, 250);
+        QTest::newRow("deep on dark") << true << QColor(20, 45, 90);
+    }
+    void scrollBarFocusStandsOutOfAnyHighlight()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QColor, highlight);
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+        QPalette palette = dark ? DarkPalette() : before;
+        palette.setColor(QPalette::Highlight, highlight);
+        QApplication::setPalette(palette);
+        auto *slider = Find<QScrollBar>("BankSlider");
+        Find<QCheckBox>("D0CheckBox")->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = PaintedAfter(window, [] {});
+        const QImage focused = PaintedAfter(window, [slider] { slider->setFocus(Qt::TabFocusReason); });
+        const double outermost = RingChange(unfocused, focused, slider, 0).leastEdge;
+        QVERIFY2(outermost >= 80, qPrintable(QString("the frame's outermost ring: %1").arg(outermost)));
+    }
+
+    // Start reached with Tab shows its focus as the style draws it on any button, and loses
+    // it again when Tab goes on.
+    void runButtonShowsTheKeyboardFocus()
+    {
+        auto *tempo = Find<QScrollBar>("TempoSlider");
+        auto *start = Find<QToolButton>("StartTestButton");
+        tempo->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = PaintedAfter(window, [] {});
+        const QImage focused = PaintedAfter(window, [tempo] { QTest::keyClick(tempo, Qt::Key_Tab); });
+        QVERIFY(start->hasFocus());
+        const QImage left = PaintedAfter(window, [start] { QTest::keyClick(start, Qt::Key_Tab); });
+        double shown = 0;
+        double gone = 0;
+        for (int depth = 0; depth < qCeil(6 * window->devicePixelRatioF()); ++depth) {
+            shown += RingChange(unfocused, focused, start, depth).mean;
+            gone += RingChange(unfocused, left, start, depth).mean;
+        }
+        QVERIFY2(shown > 20, qPrintable(QString("focus on Start: %1").arg(shown)));
+        QCOMPARE(gone, 0.0);
     }
 
     void sizeIsSetOnceAndThenTheUsers()
@@ -453,17 +603,29 @@ private slots:
                                .arg(bottom)));
     }
 
+    // The window's texts are set in the font it was laid out for, or where that is
+    // missing in Liberation Sans, as narrow; never in whatever fontconfig puts in its place.
+    void textsAreInTheWindowsFont()
+    {
+        const QString family = QFontInfo(Find<QLabel>("BankLabel")->font()).family();
+        QVERIFY2(family == "MS Sans Serif" || family == "Liberation Sans", qPrintable(family));
+        QVERIFY2(QFontDatabase::families().contains("MS Sans Serif") == (family == "MS Sans Serif"),
+            qPrintable(family));
+        QCOMPARE(QApplication::font().pointSize(), 8);
+    }
+
     void tabWalksTheControlsInOrder()
     {
         const QStringList expected {"BankSlider", "AddressEdit", "UpButton", "D0CheckBox", "D1CheckBox",
-            "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox", "TempoSlider"};
+            "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox", "TempoSlider", "StartTestButton",
+            "BankSlider"};
         Find<QScrollBar>("BankSlider")->setFocus();
         QStringList visited {QApplication::focusWidget()->objectName()};
         for (int i = 1; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
-        // DownButton is disabled at cell 0, and the image buttons take no focus.
+        // DownButton is disabled at cell 0, and so is Stop in edit mode.
         QCOMPARE(visited, expected);
     }
 
@@ -519,7 +681,7 @@ private slots:
     {
         for (const char *name : {"StartTestButton", "StopTestButton"}) {
             auto *button = Find<QToolButton>(name);
-            QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(button->focusPolicy(), Qt::TabFocus); // the keyboard's, never a click's
             const QImage normal = button->icon().pixmap(16, 16, QIcon::Normal).toImage();
             const QImage disabled = button->icon().pixmap(16, 16, QIcon::Disabled).toImage();
             QCOMPARE(normal.pixelColor(0, 0), QColor(0, 255, 255)); // cyan outer line
@@ -528,6 +690,37 @@ private slots:
             QCOMPARE(normal.pixelColor(0, 15).alpha(), 0); // bottom-left is transparent
             QCOMPARE(disabled.pixelColor(7, 7), QColor(127, 127, 127));
         }
+    }
+
+    // At each pixel ratio a button shows the drawing made for it, not one scaled from
+    // another, which the integer ratios would hide in the painted pixels.
+    void imageButtonsShowTheDrawingOfEachRatio_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("1") << 1.0 << "";
+        QTest::newRow("1.25") << 1.25 << "@1.25x";
+        QTest::newRow("1.5") << 1.5 << "@1.5x";
+        QTest::newRow("1.75") << 1.75 << "@1.75x";
+        QTest::newRow("2") << 2.0 << "@2x";
+        QTest::newRow("3") << 3.0 << "@3x";
+    }
+    void imageButtonsShowTheDrawingOfEachRatio()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(QString, suffix);
+        for (const auto &[name, picture] :
+            {std::pair("StartTestButton", "start"), std::pair("StopTestButton", "stop")})
+            for (const auto &[mode, drawing] :
+                {std::pair(QIcon::Normal, ""), std::pair(QIcon::Disabled, "-disabled")}) {
+                const QImage shown
+                    = Find<QToolButton>(name)->icon().pixmap(QSize(16, 16), ratio, mode).toImage();
+                const QImage drawn(QString(":/%1%2%3.xpm").arg(picture, drawing, suffix));
+                QVERIFY2(!drawn.isNull()
+                        && shown.convertToFormat(QImage::Format_ARGB32)
+                            == drawn.convertToFormat(QImage::Format_ARGB32),
+                    qPrintable(QString("%1%2 at %3").arg(picture, drawing).arg(ratio)));
+            }
     }
 
     // The LEDs as the screen shows them, at whatever pixel ratio it has (tests/CMakeLists.txt

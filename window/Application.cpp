@@ -1,8 +1,11 @@
 #include "Application.h"
 
+#include "XpmPicture.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -16,6 +19,21 @@ QString ApplicationTitle(const QString &executablePath)
     const QString name = QFileInfo(executablePath).completeBaseName();
     return name.left(1).toUpper() + name.mid(1).toLower();
 }
+
+namespace {
+
+// The window was laid out for MS Sans Serif; where it is missing, Liberation Sans, as
+// narrow, which ships with Debian. Asked for by a name that is there: a missing one sends
+// Qt through fontconfig's whole list of fallbacks first.
+QString WindowFontFamily()
+{
+    const QString designed = QStringLiteral("MS Sans Serif");
+    return QFontDatabase::families().contains(designed, Qt::CaseInsensitive)
+        ? designed
+        : QStringLiteral("Liberation Sans");
+}
+
+} // namespace
 
 void PrepareApplication(QApplication &application)
 {
@@ -34,12 +52,10 @@ void PrepareApplication(QApplication &application)
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
 
-    // The window was laid out for MS Sans Serif; Liberation Sans is as narrow and ships with Debian.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     // For the whole program, so menus, tooltips and boxes match the window.
-    QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    QIcon icon(QStringLiteral(":/lichtorgel.xpm"));
-    icon.addFile(QStringLiteral(":/lichtorgel-16.xpm")); // drawn for itself, for title bars
-    icon.addFile(QStringLiteral(":/lichtorgel@2x.xpm")); // for a pixel ratio of 2
+    QApplication::setFont(QFont(WindowFontFamily(), 8));
+    QIcon icon(XpmPicture(QStringLiteral(":/lichtorgel.xpm")));
+    icon.addPixmap(XpmPicture(QStringLiteral(":/lichtorgel-16.xpm"))); // drawn for itself, for title bars
+    icon.addPixmap(XpmPicture(QStringLiteral(":/lichtorgel@2x.xpm"))); // for a pixel ratio of 2
     QApplication::setWindowIcon(icon);
 }

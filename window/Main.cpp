@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "CellNumber.h"
+#include "DrawnPicture.h"
 #include "DroppedFile.h"
 #include "ErrorBox.h"
 #include "FileDialogs.h"
@@ -9,6 +10,7 @@
 #include "LedRowAccessible.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
+#include "RunButtons.h"
 #include "ScreenFit.h"
 #include "StepTimeline.h"
 #include "TestRun.h"
@@ -38,7 +40,6 @@
 #include <QWindow>
 
 #include <stdexcept>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -122,39 +123,12 @@ bool ScrollKeyPress(QScrollBar *slider, const QKeyEvent *key)
     return true;
 }
 
-// Each picture comes drawn for the pixel ratios of scaled screens, so that it is crisp at
-// 125, 150 or 175 % too; Qt would only scale the nearest one, pixel by pixel.
-void AddPicture(QIcon &icon, const QString &name, QIcon::Mode mode = QIcon::Normal)
-{
-    constexpr std::pair<qreal, const char *> drawnRatios[]
-        = {{1, ""}, {1.25, "@1.25x"}, {1.5, "@1.5x"}, {1.75, "@1.75x"}, {2, "@2x"}, {3, "@3x"}};
-    for (const auto &[ratio, suffix] : drawnRatios) {
-        QPixmap picture(u":/%1%2.xpm"_s.arg(name, QLatin1StringView(suffix)));
-        picture.setDevicePixelRatio(ratio);
-        icon.addPixmap(picture, mode);
-    }
-}
-
-QIcon Picture(const QString &name)
-{
-    QIcon icon;
-    AddPicture(icon, name);
-    return icon;
-}
-
-QIcon ButtonPicture(const QString &name)
-{
-    QIcon icon = Picture(name);
-    AddPicture(icon, name + u"-disabled"_s, QIcon::Disabled);
-    return icon;
-}
-
 QToolButton *PlaceImageButton(QWidget *parent, const char *name, QPoint position, const QString &picture)
 {
     auto *button = Place<QToolButton>(parent, name, QRect(position, QSize(23, 22)));
-    button->setIcon(ButtonPicture(picture));
+    button->setIcon(DrawnPicture(picture, picture + u"-disabled"_s));
     button->setIconSize(QSize(16, 16));
-    button->setFocusPolicy(Qt::NoFocus);
+    TakeKeys(button);
     return button;
 }
 
@@ -202,7 +176,7 @@ void TBlinkomat::CreateControls()
     // It paints nothing, so the row FormPaint draws shows through it.
     LEDLamps = Place<QWidget>(clientArea, LedRowElementName, LedRow);
     CreateAddressFrame();
-    LEDImages = {Picture(u"led-lit"_s), Picture(u"led-unlit"_s)};
+    LEDImages = {DrawnPicture(u"led-lit"_s), DrawnPicture(u"led-unlit"_s)};
     CreateMenu();
     CreateBitsFrame();
     CreateTestFrame();
@@ -287,6 +261,9 @@ void TBlinkomat::CreateTestFrame()
     TempoSlider->setToolTip(u"Stellt das Tempo für das Lichtorgelprogramm ein."_s);
     TempoSlider->setAccessibleName(u"Tempo"_s);
     Label3 = PlaceLabel(GroupBox4, "Label3", {184, 20}, u"Tempo"_s);
+    // Tab reaches Start or Stop, whichever is enabled, after the tempo bar.
+    setTabOrder(TempoSlider, StartTestButton);
+    setTabOrder(StartTestButton, StopTestButton);
 }
 
 void TBlinkomat::CreateMenu()
@@ -439,8 +416,10 @@ void TBlinkomat::UpdateControls()
     DownButton->setEnabled(editing && CurrentCell > 0);
     for (QCheckBox *box : BitBoxes())
         box->setEnabled(editing);
-    StopTestButton->setEnabled(!editing);
-    StartTestButton->setEnabled(editing);
+    if (editing)
+        SwitchRunButtons(StartTestButton, StopTestButton, FocusBeforeRun);
+    else
+        SwitchRunButtons(StopTestButton, StartTestButton, nullptr);
     if (editing) {
         {
             // The position is ours to set; it is no user's bank change.
@@ -571,9 +550,10 @@ void TBlinkomat::WaitForNextStep()
 void TBlinkomat::StartTestButtonClick()
 {
     FocusBeforeRun = focusWidget();
-    // The run disables every control that can take the focus but the tempo bar: the focus
-    // goes there at once rather than through each control as it is disabled.
-    if (FocusBeforeRun)
+    // The run disables every editing control: a focus on one goes at once to the tempo bar,
+    // which stays enabled, rather than through each control as it is disabled. A focus on
+    // Start, which only the keyboard gives, goes on to Stop (UpdateControls).
+    if (FocusBeforeRun && FocusBeforeRun != StartTestButton)
         TempoSlider->setFocus(Qt::OtherFocusReason);
     StartTestRun();
     UpdateControls();
