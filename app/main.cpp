@@ -21,6 +21,7 @@ int main(int argc, char *argv[])
     if (!GraphicalSessionReachable(program, request))
         return 1;
 
+    UseUtf8Characters();
     std::optional<QApplication> application;
     {
         const TGraphicalSessionGuard guard(program, request);
