@@ -16,7 +16,7 @@ LLVM_VERSION_trixie = 19
 export LLVM_VERSION ?= $(or $(LLVM_VERSION_$(RELEASE_NAME)),$(LLVM_VERSION_trixie))
 
 .PHONY: all deps deps-release deps-test deps-checks configure build run test bench release install package \
-        sanitize fuzz format lint check-install check-package checks clean
+        sanitize fuzz format lint check-install check-package checks check-fresh clean
 
 all: build
 
@@ -131,6 +131,10 @@ check-package: deps-checks package
 
 # Everything CI runs beyond the tests.
 checks: sanitize fuzz lint check-install check-package
+
+# The README's commands on fresh Debian 13 and 12 systems, as a new user meets them.
+check-fresh:
+	@scripts/check-fresh
 
 clean:
 	@rm -rf $(BUILD) $(RELEASE) build-sanitize build-fuzz
