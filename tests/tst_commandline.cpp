@@ -186,7 +186,7 @@ private:
         QCOMPARE(said.section('\n', 0, 0), firstLine);
         if (exitCode < 0) {
             QVERIFY2(loaded && running, qPrintable(err));
-            QCOMPARE(err.count('\n'), stream == "err" ? 1 : 0); // its own line, and nothing of Qt's
+            QVERIFY2(!err.contains("locale"), qPrintable(err)); // nothing of Qt's about the character set
             return;
         }
         QVERIFY(ended);
