@@ -118,6 +118,7 @@ lint: deps-checks build
 	@echo "clang-tidy: clean"
 	@cppcheck --quiet --enable=warning,style,performance,portability --std=c++20 --language=c++ --library=qt \
 	  --error-exitcode=1 --inline-suppr --suppress=missingIncludeSystem --suppress=missingInclude \
+	  --suppress=normalCheckLevelMaxBranches \
 	  -I model -I window -I app $(SOURCES)
 	@echo "cppcheck: clean"
 

@@ -22,7 +22,7 @@ namespace {
 // NOLINTBEGIN(clang-analyzer-unix.Malloc): the leak is the point.
 [[gnu::noinline]] void LeakOnPurpose()
 {
-    [[maybe_unused]] static void *volatile kept = nullptr;
+    [[maybe_unused]] static const void *volatile kept = nullptr;
     kept = std::malloc(size_t(qEnvironmentVariableIntValue("LICHTORGEL_LEAK_ON_PURPOSE")));
     kept = nullptr;
 }

@@ -616,7 +616,7 @@ private slots:
     {
         auto *bar = Find<QMenuBar>("MainMenu1");
         QStringList menus;
-        for (QAction *menu : bar->actions())
+        for (const QAction *menu : bar->actions())
             menus << menu->text();
         QCOMPARE(menus, (QStringList {"&Datei", "&Hilfe"}));
         QStringList items;
@@ -624,7 +624,7 @@ private slots:
             items << (item->isSeparator() ? "-" : item->text());
         QCOMPARE(items, (QStringList {"&Laden...", "&Speichern", "Speichern als...", "-", "&Beenden"}));
         items.clear();
-        for (QAction *item : bar->actions().last()->menu()->actions())
+        for (const QAction *item : bar->actions().last()->menu()->actions())
             items << item->text();
         QCOMPARE(items, (QStringList {"&Hilfe...", "Über..."}));
         for (QAction *menu : bar->actions())
