@@ -5,18 +5,33 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 SOURCES = $(shell git ls-files '*.cpp')
 FORMATTED = $(shell git ls-files '*.cpp' '*.h')
-# The one place that names the LLVM version of the fuzzers' compiler and the linters;
-# scripts/install-deps installs that version.
-export LLVM_VERSION = 14
+# Warnings stop the build where asked (CI), never on a user's newer compiler.
+LICHTORGEL_WERROR ?= OFF
+CMAKE_OPTIONS = -G Ninja -DLICHTORGEL_WERROR=$(LICHTORGEL_WERROR)
+# The one place that names the LLVM version of the fuzzers' compiler and the linters, the
+# one each Debian release ships; scripts/install-deps installs it.
+RELEASE_NAME := $(shell . /etc/os-release 2>/dev/null && echo $$VERSION_CODENAME)
+LLVM_VERSION_bookworm = 14
+LLVM_VERSION_trixie = 19
+export LLVM_VERSION ?= $(or $(LLVM_VERSION_$(RELEASE_NAME)),$(LLVM_VERSION_trixie))
 
 .PHONY: all deps deps-release deps-test deps-checks configure build run test bench release install package \
-        sanitize fuzz format lint check-install check-package checks clean
+        sanitize fuzz format lint check-install check-package checks check-fresh clean
 
 all: build
 
 # Packages first, then configuring, then building, also under make -j: CMake must see what
 # install-deps has just installed. Ninja still builds in parallel.
 .NOTPARALLEL:
+
+# Root in a clone of another user (sudo make test) builds as that user, so the build
+# folders stay the user's; only installing packages, the tests (whose deeper rows mount
+# file systems) and installing run as root, and scripts/as-root gives back what they leave.
+TREE_OWNER := $(shell stat -c %u:%g .)
+ifeq ($(shell id -u)$(filter 0:%,$(TREE_OWNER)),0)
+AS_OWNER = setpriv --reuid=$(word 1,$(subst :, ,$(TREE_OWNER))) --regid=$(word 2,$(subst :, ,$(TREE_OWNER))) --clear-groups
+AS_ROOT = scripts/as-root $(TREE_OWNER)
+endif
 
 # What building and running needs; the test, release and check targets add their own.
 deps:
@@ -32,21 +47,21 @@ deps-checks:
 	@scripts/install-deps release test checks
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+	@$(AS_OWNER) cmake -S . -B $(BUILD) $(CMAKE_OPTIONS) -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 
 build: configure
-	@cmake --build $(BUILD)
+	@$(AS_OWNER) cmake --build $(BUILD)
 
 # Only what the editor needs; the tests are built by "make test".
 run: configure
-	@cmake --build $(BUILD) --target lichtorgel
+	@$(AS_OWNER) cmake --build $(BUILD) --target lichtorgel
 	@$(BUILD)/lichtorgel
 
 test: deps-test build
-	@ctest --test-dir $(BUILD) --output-on-failure
+	@$(AS_ROOT) ctest --test-dir $(BUILD) --output-on-failure
 
 bench: deps-test configure
-	@cmake --build $(BUILD) --target bench
+	@$(AS_OWNER) cmake --build $(BUILD) --target bench
 
 # The program alone, as it is installed and packaged: a release build in a folder of its
 # own, without Qt Test and the test programs, stripped on install. It is hardened as
@@ -54,60 +69,61 @@ bench: deps-test configure
 # read-only and bound at start; the compiler makes a PIE by itself).
 HARDENED = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 release: deps-release
-	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	@$(AS_OWNER) cmake -S . -B $(RELEASE) $(CMAKE_OPTIONS) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
 	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
 	  -DCMAKE_CXX_FLAGS="$$($(HARDENED) CPPFLAGS) $$($(HARDENED) CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENED) LDFLAGS)" >/dev/null
-	@cmake --build $(RELEASE)
+	@$(AS_OWNER) cmake --build $(RELEASE)
 
 install: release
-	@cmake --install $(RELEASE) --strip
+	@$(AS_ROOT) cmake --install $(RELEASE) --strip
 
 # The Debian package lichtorgel_<version>_<arch>.deb, in the release build folder.
 package: release
-	@cd $(RELEASE) && cpack -G DEB >/dev/null
+	@cd $(RELEASE) && $(AS_OWNER) cpack -G DEB >/dev/null
 	@ls $(RELEASE)/lichtorgel_*.deb
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps-checks
-	@cmake -S . -B build-sanitize -G Ninja -DLICHTORGEL_SANITIZE=ON >/dev/null
-	@cmake --build build-sanitize
+	@$(AS_OWNER) cmake -S . -B build-sanitize $(CMAKE_OPTIONS) -DLICHTORGEL_SANITIZE=ON >/dev/null
+	@$(AS_OWNER) cmake --build build-sanitize
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	 ctest --test-dir build-sanitize --output-on-failure
+	 $(AS_ROOT) ctest --test-dir build-sanitize --output-on-failure
 
 # Each fuzz target for FUZZ_SECONDS, starting from the corpus it has found so far.
 fuzz: deps-checks
-	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-$(LLVM_VERSION) -DLICHTORGEL_FUZZ=ON >/dev/null
-	@cmake --build build-fuzz
-	@for target in fuzz_cellnumber fuzz_programfile; do \
+	@$(AS_OWNER) cmake -S . -B build-fuzz $(CMAKE_OPTIONS) -DCMAKE_CXX_COMPILER=clang++-$(LLVM_VERSION) -DLICHTORGEL_FUZZ=ON >/dev/null
+	@$(AS_OWNER) cmake --build build-fuzz
+	@$(AS_OWNER) sh -c 'for target in fuzz_cellnumber fuzz_programfile; do \
 	  mkdir -p fuzz-corpus/$$target; \
 	  if ! build-fuzz/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -max_len=8192 -artifact_prefix=build-fuzz/ \
 	         fuzz-corpus/$$target >build-fuzz/$$target.log 2>&1; then \
 	    tail -n 40 build-fuzz/$$target.log; echo "$$target: FAILED"; exit 1; \
 	  fi; \
-	  echo "$$target: $$(grep -E '^Done' build-fuzz/$$target.log)"; \
-	done
+	  echo "$$target: $$(grep -E "^Done" build-fuzz/$$target.log)"; \
+	done'
 
 # Every C++ file as .clang-format has it.
 format: deps-checks
-	@clang-format-$(LLVM_VERSION) -i $(FORMATTED)
+	@$(AS_OWNER) clang-format-$(LLVM_VERSION) -i $(FORMATTED)
 
 lint: deps-checks build
-	@clang-format-$(LLVM_VERSION) --dry-run --Werror $(FORMATTED) 2>$(BUILD)/clang-format.log \
-	  || { grep -E 'error:' $(BUILD)/clang-format.log | head -n 20; echo "clang-format: run make format"; exit 1; }
+	@found=$$(clang-format-$(LLVM_VERSION) --dry-run --Werror $(FORMATTED) 2>&1) \
+	  || { printf '%s\n' "$$found" | grep -E 'error:' | head -n 20; echo "clang-format: run make format"; exit 1; }
 	@echo "clang-format: clean"
-	@run-clang-tidy-$(LLVM_VERSION) -quiet -p $(BUILD) -j 2 $(addprefix $(CURDIR)/,$(SOURCES)) >$(BUILD)/clang-tidy.log 2>&1 \
-	  || { grep -E 'warning:|error:' $(BUILD)/clang-tidy.log; exit 1; }
+	@found=$$(run-clang-tidy-$(LLVM_VERSION) -quiet -p $(BUILD) -j 2 $(addprefix $(CURDIR)/,$(SOURCES)) 2>&1) \
+	  || { printf '%s\n' "$$found" | grep -E 'warning:|error:'; exit 1; }
 	@echo "clang-tidy: clean"
 	@cppcheck --quiet --enable=warning,style,performance,portability --std=c++20 --language=c++ --library=qt \
 	  --error-exitcode=1 --inline-suppr --suppress=missingIncludeSystem --suppress=missingInclude \
+	  --suppress=normalCheckLevelMaxBranches \
 	  -I model -I window -I app $(SOURCES)
 	@echo "cppcheck: clean"
 
 check-install: deps-checks release
-	@scripts/check-install $(RELEASE)
+	@$(AS_ROOT) scripts/check-install $(RELEASE)
 
 # Builds the package, checks it with lintian, installs it, tries the installed program
 # and removes it again.
@@ -116,6 +132,10 @@ check-package: deps-checks package
 
 # Everything CI runs beyond the tests.
 checks: sanitize fuzz lint check-install check-package
+
+# The README's commands on fresh Debian 13 and 12 systems, as a new user meets them.
+check-fresh:
+	@scripts/check-fresh
 
 clean:
 	@rm -rf $(BUILD) $(RELEASE) build-sanitize build-fuzz

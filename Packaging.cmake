@@ -20,6 +20,10 @@ EPROM als 4096 Byte große .epr-Datei für das EPROM-Programmiergerät.")
 # loaded at run time, not linked, so that one package is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# Qt's own dialog texts in German, and the face the window was laid out for.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-liberation2")
+# Qt's own dialog texts in German, and the face the window was laid out for: Liberation 2,
+# which Debian 13 ships as fonts-liberation and Debian 12 as fonts-liberation2.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-liberation (>= 1:2) | fonts-liberation2")
+# The folders' modes are the package's, not those the builder's umask gave the staged tree.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)

@@ -23,6 +23,7 @@ int RunProgram(int argc, char *argv[], const std::function<void(TBlinkomat &)> &
     if (!GraphicalSessionReachable(program, request))
         return 1;
 
+    UseUtf8Characters();
     std::optional<QApplication> application;
     {
         const TGraphicalSessionGuard guard(program, request);

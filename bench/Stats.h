@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 inline double Percentile(QList<double> values, double fraction)
 {
@@ -26,16 +27,13 @@ inline double Median(const QList<double> &values)
 
 inline double LargestMagnitude(const QList<double> &values)
 {
-    double largest = 0;
-    for (double v : values)
-        largest = std::max(largest, std::abs(v));
-    return largest;
+    return std::accumulate(values.begin(), values.end(), 0.0,
+        [](double largest, double v) { return std::max(largest, std::abs(v)); });
 }
 
 inline QList<double> Magnitudes(QList<double> values)
 {
-    for (double &v : values)
-        v = std::abs(v);
+    std::ranges::transform(values, values.begin(), [](double v) { return std::abs(v); });
     return values;
 }
 

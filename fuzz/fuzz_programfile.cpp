@@ -206,9 +206,8 @@ void CheckSave(const Name &name, Kind kind, const QString &fileName, const QByte
         std::abort(); // the file moved away was written, though the name no longer held it
     if (kind == Kind::TrailingSlash && Content(chosenFile) != content)
         std::abort(); // a refused name changed the file
-    if (!QDir(folder.path())
-             .entryList({QStringLiteral(".lichtorgel-*")}, QDir::Hidden | QDir::Files)
-             .isEmpty())
+    const QDir stage(folder.path());
+    if (!stage.entryList({QStringLiteral(".lichtorgel-*")}, QDir::Hidden | QDir::Files).isEmpty())
         std::abort(); // a temporary file was left behind
 }
 

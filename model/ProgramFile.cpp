@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <tuple>
 #include <unistd.h>
 
 TProgramFileError::TProgramFileError(const QString &message)
@@ -220,11 +221,11 @@ TOutcome WriteInPlace(const TSaveTarget &target)
     // new space. A reservation that fails part way gives back what it took past the end.
     const bool reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, ImageSize) == 0;
     if (!reserved && errno != EOPNOTSUPP && errno != ENOSYS) {
-        ::ftruncate(fd, oldSize);
+        std::ignore = ::ftruncate(fd, oldSize); // the save has failed, and says so
         return TOutcome::Failed;
     }
     if (!NameHolds(target.name, target.info)) {
-        ::ftruncate(fd, oldSize);
+        std::ignore = ::ftruncate(fd, oldSize); // the save has failed, and says so
         return TOutcome::Moved;
     }
     // Where nothing can be reserved (ext2, ext3, many network and FUSE file systems) the
@@ -238,7 +239,7 @@ TOutcome WriteInPlace(const TSaveTarget &target)
         // A file that grew gets its old size back; where the tail went first, that is all
         // that changed (a hole in the old head that finds no room changes nothing either).
         if (untouched >= oldSize)
-            ::ftruncate(fd, oldSize);
+            std::ignore = ::ftruncate(fd, oldSize); // the save has failed, and says so
         return TOutcome::Failed;
     }
     const bool written = ::ftruncate(fd, ImageSize) == 0 && ::fdatasync(fd) == 0;

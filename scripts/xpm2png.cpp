@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+// cppcheck-suppress constParameter ; main is declared as the language has it
 int main(int argc, char *argv[])
 {
     if (argc != 3) {

@@ -58,7 +58,7 @@ private slots:
         QFETCH(int, value);
         const std::optional<std::int32_t> parsed = ParseCellNumber(text);
         QCOMPARE(parsed.has_value(), ok);
-        if (ok)
+        if (parsed)
             QCOMPARE(*parsed, value);
     }
 };

@@ -91,6 +91,28 @@ private slots:
         Expect(environment, {}, 1, "err", firstLine);
     }
 
+    // A minimal system sets no locale, or "C": the editor starts as anywhere else, with its
+    // own line alone, and nothing of Qt's about the character set.
+    void startsSilentlyWithoutALocale_data()
+    {
+        QTest::addColumn<QStringList>("locale"); // the locale variables set, as NAME=VALUE
+        QTest::newRow("none set") << QStringList {};
+        QTest::newRow("LANG=C") << QStringList {"LANG=C"};
+        QTest::newRow("LC_ALL=C") << QStringList {"LC_ALL=C"};
+        QTest::newRow("LC_ALL=POSIX over LANG=C.UTF-8") << QStringList {"LC_ALL=POSIX", "LANG=C.UTF-8"};
+    }
+    void startsSilentlyWithoutALocale()
+    {
+        QFETCH(QStringList, locale);
+        QProcessEnvironment environment = Environment("offscreen");
+        for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG", "LANGUAGE"})
+            environment.remove(name);
+        for (const QString &setting : locale)
+            environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+        Expect(environment, {"a.epr", "b.epr"}, -1, "err",
+            "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr");
+    }
+
 private:
     // The test's environment without a display, and then with the one the row names.
     static QProcessEnvironment Environment(const QString &display)
@@ -164,6 +186,7 @@ private:
         QCOMPARE(said.section('\n', 0, 0), firstLine);
         if (exitCode < 0) {
             QVERIFY2(loaded && running, qPrintable(err));
+            QVERIFY2(!err.contains("locale"), qPrintable(err)); // nothing of Qt's about the character set
             return;
         }
         QVERIFY(ended);

@@ -185,10 +185,12 @@ private slots:
         const QPoint at = box->mapTo(window, box->rect().center());
         QWindow *screenWindow = window->windowHandle();
         const auto offered = Qt::CopyAction | Qt::MoveAction;
-        QVERIFY(QWindowSystemInterface::handleDrag(screenWindow, &data, at, offered, Qt::LeftButton, {})
-                    .isAccepted());
-        QVERIFY(QWindowSystemInterface::handleDrop(screenWindow, &data, at, offered, Qt::LeftButton, {})
-                    .isAccepted());
+        const QPlatformDragQtResponse drag
+            = QWindowSystemInterface::handleDrag(screenWindow, &data, at, offered, Qt::LeftButton, {});
+        QVERIFY(drag.isAccepted());
+        const QPlatformDropQtResponse drop
+            = QWindowSystemInterface::handleDrop(screenWindow, &data, at, offered, Qt::LeftButton, {});
+        QVERIFY(drop.isAccepted());
         QTRY_COMPARE(ProgramFileName, PathOf("lauf.epr"));
         QCOMPARE(LedRow(), QString("..*.."));
     }

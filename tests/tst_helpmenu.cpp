@@ -13,7 +13,20 @@
 #include <QTextDocumentFragment>
 #include <QUrl>
 
+#include <cstdlib>
+
 namespace {
+
+// For the sanitizer run's check that its suppressions leave a leak of ours reported: the
+// bytes the variable names, allocated and forgotten.
+// NOLINTBEGIN(clang-analyzer-unix.Malloc): the leak is the point.
+[[gnu::noinline]] void LeakOnPurpose()
+{
+    [[maybe_unused]] static const void *volatile kept = nullptr;
+    kept = std::malloc(size_t(qEnvironmentVariableIntValue("LICHTORGEL_LEAK_ON_PURPOSE")));
+    kept = nullptr;
+}
+// NOLINTEND(clang-analyzer-unix.Malloc)
 
 // Stands in for the desktop's program for file addresses and notes what it is asked to open.
 class TDesktopStandIn : public QObject
@@ -122,6 +135,8 @@ private slots:
         // addresses; on X11 the tests put an xdg-open in the path that finds none.
         if (QGuiApplication::platformName() != "offscreen" && !qEnvironmentVariableIsSet("FAILING_XDG_OPEN"))
             QSKIP("only the offscreen platform is sure to have no program for file addresses");
+        if (qEnvironmentVariableIsSet("LICHTORGEL_LEAK_ON_PURPOSE"))
+            LeakOnPurpose();
         SeenBox error;
         int errors = 0;
         AnswerEvery("GuideErrorBox", &error, &errors);

@@ -191,7 +191,7 @@ extern "C" int linkat(int fromfd, const char *from, int tofd, const char *to, in
         return -1;
     }
     if ((Lacking.linkByDescriptor && (flags & AT_EMPTY_PATH) != 0)
-        || (Lacking.procFiles && from != nullptr && std::strncmp(from, "/proc/", 6) == 0)) {
+        || (Lacking.procFiles && std::strncmp(from, "/proc/", 6) == 0)) {
         errno = ENOENT;
         return -1;
     }
@@ -1473,10 +1473,8 @@ private slots:
             QVERIFY(saver.waitForFinished(10000));
             const QByteArray content = ReadAll(path);
             QVERIFY2(content == QByteArray(ImageSize, '\xAA') || content == QByteArray(ImageSize, '\x55'),
-                qPrintable(QString("round %1: %2 bytes, first %3")
-                               .arg(round)
-                               .arg(content.size())
-                               .arg(content.isEmpty() ? 0 : int(uchar(content[0])), 0, 16)));
+                qPrintable(QString::asprintf("round %d: %d bytes, first %x", round, int(content.size()),
+                    content.isEmpty() ? 0U : uint(uchar(content[0])))));
         }
     }
 

@@ -121,7 +121,7 @@ class TestRandomUse : public QObject
         if (EpromImage != expectedImage)
             return "the image changed other than by a bit box";
         const bool editing = !TestRunning;
-        auto *timer = Find<QTimer>("LightTimer");
+        const auto *timer = Find<QTimer>("LightTimer");
         if (timer->isActive() != TestRunning)
             return "timer does not follow the mode";
         if (TestRunning && timer->remainingTime() > TestPeriod(Find<QScrollBar>("TempoSlider")->value()))

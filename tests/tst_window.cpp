@@ -479,13 +479,8 @@ private slots:
         });
         Find<QAction>(qPrintable(item))->trigger();
         QVERIFY2(area.contains(frame),
-            qPrintable(QString("frame %1,%2 %3x%4 on %5x%6")
-                           .arg(frame.x())
-                           .arg(frame.y())
-                           .arg(frame.width())
-                           .arg(frame.height())
-                           .arg(area.width())
-                           .arg(area.height())));
+            qPrintable(QString::asprintf("frame %d,%d %dx%d on %dx%d", frame.x(), frame.y(), frame.width(),
+                frame.height(), area.width(), area.height())));
     }
 
     // Where the screen has room, fitting changes nothing: the dialog opens at the size Qt
@@ -595,12 +590,8 @@ private slots:
         const QRect inside(QPoint(left + 1, top + 1), QPoint(frame->width() - 2, bottom - 1));
         for (QWidget *control : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             QVERIFY2(inside.contains(control->geometry()),
-                qPrintable(QString("%1 at %2,%3 outside the lines %4..%5")
-                               .arg(control->objectName())
-                               .arg(control->x())
-                               .arg(control->y())
-                               .arg(top)
-                               .arg(bottom)));
+                qPrintable(QString::asprintf("%s at %d,%d outside the lines %d..%d",
+                    qPrintable(control->objectName()), control->x(), control->y(), top, bottom)));
     }
 
     // The window's texts are set in the font it was laid out for, or where that is
@@ -753,11 +744,8 @@ private slots:
                 for (int x = box.left(); x <= box.right(); ++x) {
                     const QRgb pixel = shot.pixel(x, y);
                     QVERIFY2(colours.contains(pixel),
-                        qPrintable(QString("LED at %1: %2 at %3,%4")
-                                       .arg(left)
-                                       .arg(QColor(pixel).name())
-                                       .arg(x)
-                                       .arg(y)));
+                        qPrintable(QString::asprintf(
+                            "LED at %d: %s at %d,%d", left, qPrintable(QColor(pixel).name()), x, y)));
                     if (pixel != ground)
                         disc |= QRect(x, y, 1, 1);
                 }
@@ -821,7 +809,7 @@ private slots:
     {
         auto *bar = Find<QMenuBar>("MainMenu1");
         QStringList menus;
-        for (QAction *menu : bar->actions())
+        for (const QAction *menu : bar->actions())
             menus << menu->text();
         QCOMPARE(menus, (QStringList {"&Datei", "&Hilfe"}));
         QStringList items;
@@ -829,7 +817,7 @@ private slots:
             items << (item->isSeparator() ? "-" : item->text());
         QCOMPARE(items, (QStringList {"&Laden...", "&Speichern", "Speichern als...", "-", "&Beenden"}));
         items.clear();
-        for (QAction *item : bar->actions().last()->menu()->actions())
+        for (const QAction *item : bar->actions().last()->menu()->actions())
             items << item->text();
         QCOMPARE(items, (QStringList {"&Hilfe...", "Über..."}));
         for (QAction *menu : bar->actions())

@@ -12,7 +12,9 @@
 #include <QPixmap>
 #include <QTranslator>
 
+#include <clocale>
 #include <csignal>
+#include <langinfo.h>
 
 QString ApplicationTitle(const QString &executablePath)
 {
@@ -34,6 +36,21 @@ QString WindowFontFamily()
 }
 
 } // namespace
+
+void UseUtf8Characters()
+{
+    std::setlocale(LC_ALL, "");
+    const bool utf8 = qstricmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    std::setlocale(LC_ALL, "C");
+    if (utf8)
+        return;
+    // LC_ALL would win over LC_CTYPE; LANG takes its value for the other categories.
+    if (const QByteArray all = qgetenv("LC_ALL"); !all.isEmpty()) {
+        qputenv("LANG", all);
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_CTYPE", "C.UTF-8");
+}
 
 void PrepareApplication(QApplication &application)
 {

@@ -684,7 +684,8 @@ void TBlinkomat::dropEvent(QDropEvent *event)
 {
     if (!TakeProgramDrag(event))
         return;
-    emit ProgramDropped(*DroppedProgramName(event->mimeData()));
+    if (const std::optional<QString> name = DroppedProgramName(event->mimeData()))
+        emit ProgramDropped(*name);
 }
 
 void TBlinkomat::LoadFromCommandLine(const QString &name)
@@ -715,7 +716,7 @@ std::optional<QString> TBlinkomat::ChooseSaveName()
     QFileDialog *dialog = ProgramDialog(SaveDialog1, this, "SaveDialog1", QFileDialog::AcceptSave);
     if (!RunFileDialog(dialog))
         return std::nullopt;
-    const QString name = WithProgramSuffix(dialog->selectedFiles().first());
+    QString name = WithProgramSuffix(dialog->selectedFiles().first());
     if (QFileInfo(name).isFile() && !ConfirmReplace(this, name))
         return std::nullopt;
     return name;
