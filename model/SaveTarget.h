@@ -13,18 +13,10 @@ struct TSaveTarget
 {
     QByteArray name; // as chosen
     TDescriptor folder; // lookups only; needs no read permission
-    QByteArray base; // the name in that folder
+    QByteArray base; // the name in that folder; empty where only the file itself can be written
     TDescriptor file; // not valid when the name is free: the save makes a new file
     struct stat info = {}; // the file's, when there is one
 };
 
-enum class TOpened {
-    Yes,
-    Changed, // the name no longer held the file seen when it was opened: look again
-    Refused, // the name cannot be reached, holds no regular file, or its file may not be written
-};
-
-TOpened OpenSaveTarget(const QByteArray &name, TSaveTarget &target);
-
-// Whether the name, looked up afresh from its start, holds that file.
-bool NameHolds(const QByteArray &name, const struct stat &file);
+// False when the name cannot be reached, holds no regular file, or its file may not be written.
+bool OpenSaveTarget(const QByteArray &name, TSaveTarget &target);
