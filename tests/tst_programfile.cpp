@@ -305,13 +305,18 @@ QString ErrorOf(void (*operation)(const QString &), const QString &name)
     return {};
 }
 
-// The error text of a load of the file, empty when it loaded. A load that takes longer than
-// this counts as hung (the open of a FIFO waits for a writer) and says so.
-QString Load(const QString &name)
+// The error text of a load or save of the file, empty when it worked. One that takes longer
+// than this counts as hung (the open of a FIFO waits for the other end) and says so.
+QString Watched(void (*operation)(const QString &), const QString &name)
 {
     const HangWatch watch(20);
-    const QString error = ErrorOf(ReadProgramFile, name);
-    return HangWatch::Rang() ? u"the load hung"_s : error;
+    const QString error = ErrorOf(operation, name);
+    return HangWatch::Rang() ? u"hung"_s : error;
+}
+
+QString Load(const QString &name)
+{
+    return Watched(ReadProgramFile, name);
 }
 
 // Who saves, as the kernel sees it.
@@ -635,6 +640,22 @@ std::function<Scene(Stage &)> TwoSavesAtOnce()
         FileState file = twin;
         file.path = stage.Path("disk/lauf.epr");
         scene.expected = {file, twin};
+        return scene;
+    };
+}
+
+// Another program renames the file away and puts a FIFO at the name between the look and
+// the open.
+std::function<Scene(Stage &)> FifoPutInPlaceBeforeTheOpen(Lacks lacks)
+{
+    return [=](Stage &stage) {
+        stage.File("lauf.epr", stage.oldImage);
+        Scene scene {stage.Path("lauf.epr"), CreateError, {stage.MovedTo("lauf.epr", u"lauf.alt"_s)}};
+        scene.midSave = {"openat", Once([&stage] {
+                             Rename(stage, "lauf.epr", "lauf.alt");
+                             ::mkfifo(QFile::encodeName(stage.Path("lauf.epr")).constData(), 0600);
+                         })};
+        scene.lacks = lacks;
         return scene;
     };
 }
@@ -1033,13 +1054,31 @@ const std::vector<SaveSituation> &SaveSituations()
                 return scene;
             }},
         {"FIFO put in place of the file between the look and the open", Saver::Self, false,
+            FifoPutInPlaceBeforeTheOpen({})},
+        {"FIFO put in place of the file between the look and the open where there is no /proc", Saver::Self,
+            false, FifoPutInPlaceBeforeTheOpen({.procFiles = true})},
+        // The file opened by its name must be the one looked at, even if the old file is back
+        // under the name by the time the save looks again before writing into the file.
+        {"file swapped for a hard-linked one and back between the look and the open where there is no /proc",
+            Saver::Self, false,
             [](Stage &stage) {
                 stage.File("lauf.epr", stage.oldImage);
-                Scene scene {stage.Path("lauf.epr"), CreateError, {stage.MovedTo("lauf.epr", u"lauf.alt"_s)}};
-                scene.midSave = {"openat", Once([&stage] {
-                                     Rename(stage, "lauf.epr", "lauf.alt");
-                                     ::mkfifo(QFile::encodeName(stage.Path("lauf.epr")).constData(), 0600);
-                                 })};
+                stage.File("fremd.epr", OtherProgramsImage());
+                stage.HardLink("fremd.zwilling", "fremd.epr");
+                Scene scene {stage.Path("lauf.epr"), CreateError,
+                    {stage.MovedTo("fremd.epr", u"lauf.epr"_s), stage.MovedTo("lauf.epr", u"lauf.alt"_s)}};
+                scene.lacks.procFiles = true;
+                scene.midSave = {"openat", [&stage] {
+                                     if (CurrentMidSave.call == "openat") {
+                                         Rename(stage, "lauf.epr", "lauf.alt");
+                                         Rename(stage, "fremd.epr", "lauf.epr");
+                                         CurrentMidSave.call = "flock";
+                                     } else {
+                                         Rename(stage, "lauf.epr", "fremd.epr");
+                                         Rename(stage, "lauf.alt", "lauf.epr");
+                                         CurrentMidSave.call = "done";
+                                     }
+                                 }};
                 return scene;
             }},
         {"ext4 of 1 KiB blocks, hard-linked short file renamed away during a save in place", Saver::Root,
@@ -1488,7 +1527,7 @@ private slots:
         QDir(dir.path()).mkdir("folder");
         ::mkfifo(QFile::encodeName(PathOf("fifo")).constData(), 0600);
         const QString path = PathOf(name);
-        QCOMPARE(ErrorOf(WriteProgramFile, path), QString("Datei %1 kann nicht erstellt werden").arg(path));
+        QCOMPARE(Watched(WriteProgramFile, path), QString("Datei %1 kann nicht erstellt werden").arg(path));
         QVERIFY(QFileInfo(PathOf("folder")).isDir());
     }
 
@@ -1511,7 +1550,7 @@ private slots:
         QString error;
         {
             const FileSizeLimit limit(static_cast<rlim_t>(room));
-            error = ErrorOf(WriteProgramFile, path);
+            error = Watched(WriteProgramFile, path);
         }
         QCOMPARE(error, QString("Datei %1 kann nicht geschrieben werden").arg(path));
         QCOMPARE(ReadAll(path), previous);
@@ -1547,7 +1586,7 @@ private slots:
         filler.close();
 
         FillImageWithNoise(2);
-        const QString error = ErrorOf(WriteProgramFile, path);
+        const QString error = Watched(WriteProgramFile, path);
         const QByteArray after = ReadAll(path);
         const QStringList left = QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden);
         ::umount(where.constData());
