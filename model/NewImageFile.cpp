@@ -23,9 +23,12 @@ TDescriptor CreateNamed(int folder, mode_t mode, QByteArray &name)
         name = HiddenName();
         const int fd
             = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd >= 0)
             return TDescriptor(fd);
+        if (errno != EEXIST)
+            break;
     }
+    name.clear(); // not ours to take away
     return TDescriptor();
 }
 

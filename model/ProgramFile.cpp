@@ -168,14 +168,13 @@ bool MadeAlike(int fd, const struct stat &old, int oldFlags, struct stat &made)
 // A new file beside the old one, made exactly like it, takes its place once every byte
 // is on the disk: a kill leaves the old file whole. Not possible when the old file cannot
 // be copied exactly (other links, attributes or an ACL, an owner, mode or flag we may not
-// give), the name is no place in a folder (a descriptor's link in /proc), the folder
-// cannot be read for its flush, the disk has no room for a second file, or the rename is
+// give), the folder cannot be read for its flush or takes no new file (that of a
+// descriptor's link in /proc), the disk has no room for a second file, or the rename is
 // refused.
 TOutcome ReplaceByRename(const TSaveTarget &target, struct stat &written, TDescriptor &kept)
 {
     const std::optional<int> flags = FlagsOf(target.file.get());
-    if (target.base.isEmpty() || LinkCount(target.file.get()) != 1 || !flags
-        || HasExtendedAttributes(target.file.get()))
+    if (LinkCount(target.file.get()) != 1 || !flags || HasExtendedAttributes(target.file.get()))
         return TOutcome::NotPossible;
     const TDescriptor folder = OpenForFlush(target.folder.get());
     if (!folder.valid())
