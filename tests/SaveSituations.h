@@ -183,6 +183,7 @@ struct Lacks
     bool procFiles = false; // anything in /proc: ENOENT, as where /proc is not mounted
     bool hardLinks = false; // linkat: EPERM, as on exFAT through FUSE
     int fileFlags = 0; // these chattr flags cannot be given: EPERM
+    bool readableLinks = false; // readlinkat: EIO, as on a damaged disk
 };
 
 // Sets the effective user and group for the length of a save, and back to root after it.

@@ -263,6 +263,15 @@ extern "C" ssize_t flistxattr(int fd, char *list, size_t size) noexcept
     return ::syscall(SYS_flistxattr, fd, list, size);
 }
 
+extern "C" ssize_t readlinkat(int fd, const char *path, char *buf, size_t len) noexcept
+{
+    if (Lacking.readableLinks) {
+        errno = EIO;
+        return -1;
+    }
+    return ::syscall(SYS_readlinkat, fd, path, buf, len);
+}
+
 extern "C" int nanosleep(const timespec *requested_time, timespec *remaining)
 {
     AtCall("nanosleep");
@@ -1112,6 +1121,15 @@ const std::vector<SaveSituation> &SaveSituations()
             Saver::Self, false, WithoutFeatures({.linkByDescriptor = true, .procFiles = true}, false)},
         {"replaced file where naming a file by its descriptor needs a privilege and there is no /proc",
             Saver::Self, false, WithoutFeatures({.linkByDescriptor = true, .procFiles = true}, true)},
+        {"link on the way that cannot be read", Saver::Self, false,
+            [](Stage &stage) {
+                stage.Folder("woanders", 0755);
+                stage.Link("ordner", stage.Path("woanders"));
+                Scene scene {stage.Path("ordner/neu.epr"), CreateError,
+                    {stage.Missing("neu.epr"), stage.Missing("woanders/neu.epr")}};
+                scene.lacks.readableLinks = true;
+                return scene;
+            }},
         {"file flag the file system will not give the new file", Saver::Self, false,
             [](Stage &stage) {
                 stage.File("lauf.epr", stage.oldImage);
