@@ -60,7 +60,7 @@ std::optional<TFoundName> FindName(const QByteArray &name)
     TFoundName found;
     found.folder = OpenPath(AT_FDCWD, name.startsWith('/') ? "/" : ".", O_DIRECTORY);
     for (int links = 0; found.folder.valid() && !parts.empty();) {
-        QByteArray part = parts.front();
+        const QByteArray part = parts.front();
         parts.pop_front();
         // A folder on the way is opened at once; only what opens as no folder is looked at.
         if (!parts.empty()) {
@@ -96,7 +96,6 @@ std::optional<TFoundName> FindName(const QByteArray &name)
                 found.folder = std::move(found.file);
                 continue;
             }
-            part.clear(); // no name in a folder, only the file itself
         }
         if (!parts.empty())
             return std::nullopt;
@@ -134,7 +133,7 @@ TDescriptor OpenFound(const TFoundName &found, int flags)
     flags |= O_NOCTTY | O_CLOEXEC;
     const QByteArray own = "/proc/self/fd/" + QByteArray::number(found.file.get());
     TDescriptor opened(::openat(AT_FDCWD, own.constData(), flags));
-    if (opened.valid() || errno != ENOENT || found.base.isEmpty())
+    if (opened.valid() || errno != ENOENT)
         return opened;
     opened = TDescriptor(::openat(found.folder.get(), found.base.constData(), flags | O_NONBLOCK));
     struct stat info = {};

@@ -12,9 +12,9 @@
 struct TFoundName
 {
     TDescriptor folder; // opened for lookups only (O_PATH): needs no read permission
-    QByteArray base; // the last part, a name in that folder; empty where a link of /proc led to the file
+    QByteArray base; // the last part, a name in that folder
     TDescriptor file; // what the name holds, opened for lookups only; not valid when the name is free
-    struct stat entry = {}; // that file's, links not followed; st_mode 0: nothing
+    struct stat entry = {}; // that file's (a link itself, but for those of /proc); st_mode 0: nothing
 };
 
 // Follows every link on the way, in every folder of the path, under the kernel's rule for

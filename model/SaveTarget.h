@@ -13,7 +13,7 @@ struct TSaveTarget
 {
     QByteArray name; // as chosen
     TDescriptor folder; // lookups only; needs no read permission
-    QByteArray base; // the name in that folder; empty where only the file itself can be written
+    QByteArray base; // the name in that folder
     TDescriptor file; // not valid when the name is free: the save makes a new file
     struct stat info = {}; // the file's, when there is one
 };
