@@ -155,10 +155,10 @@ extern "C" int fsync(int fd)
     return int(::syscall(SYS_fsync, fd));
 }
 
-extern "C" int fdatasync(int fd)
+extern "C" int fdatasync(int fildes)
 {
     AtCall("fdatasync");
-    return int(::syscall(SYS_fdatasync, fd));
+    return int(::syscall(SYS_fdatasync, fildes));
 }
 
 extern "C" int flock(int fd, int operation) noexcept
@@ -287,9 +287,9 @@ extern "C" int fstat(int fd, struct stat *buf) noexcept
 }
 
 // A cached link count, unless the file system is told to ask afresh.
-extern "C" int statx(int fd, const char *path, int flags, unsigned int mask, struct statx *buf) noexcept
+extern "C" int statx(int dirfd, const char *path, int flags, unsigned int mask, struct statx *buf) noexcept
 {
-    const int result = int(::syscall(SYS_statx, fd, path, flags, mask, buf));
+    const int result = int(::syscall(SYS_statx, dirfd, path, flags, mask, buf));
     if (result == 0 && LinkCountCached && (flags & AT_STATX_FORCE_SYNC) == 0 && S_ISREG(buf->stx_mode))
         buf->stx_nlink = 1;
     return result;
