@@ -111,9 +111,9 @@ bool NameHolds(const QByteArray &name, const struct stat &file)
     return found && found->file.valid() && SameFile(found->entry, file);
 }
 
-// Otherwise another user could aim a save at a file of ours through a link, or have us write
-// into a file of theirs; a plain create refuses both under Debian's defaults
-// (fs.protected_symlinks=1, fs.protected_regular=2), and so does a save whatever the machine sets.
+// As a plain create has it under Debian's defaults (fs.protected_symlinks=1,
+// fs.protected_regular=2), whatever this machine sets: otherwise another user could aim a
+// save at a file of ours through a link, or have us write into a file of theirs.
 bool MayUse(int folder, const struct stat &entry)
 {
     struct stat info = {};
