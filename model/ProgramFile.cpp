@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/limits.h>
 #include <optional>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -81,10 +82,12 @@ ssize_t ReadImage(int fd, ProgramImage &buffer)
 }
 
 // A failed listing may hide attributes a new file would drop, so it counts as having some;
-// a file system that keeps none (FUSE without them) answers EOPNOTSUPP.
+// a file system that keeps none (FUSE without them) answers EOPNOTSUPP. The names are
+// listed, not only counted: overlayfs counts hidden ones of its own in the size alone.
 bool HasExtendedAttributes(int fd)
 {
-    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    char names[XATTR_LIST_MAX];
+    const ssize_t size = ::flistxattr(fd, names, sizeof names);
     return size > 0 || (size < 0 && errno != EOPNOTSUPP);
 }
 

@@ -868,6 +868,25 @@ const std::vector<SaveSituation> &SaveSituations()
                     return Skipped("no bind mount can be made here");
                 return Scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
             }},
+        {"file from an overlay's lower layer, as containers have", Saver::Root, true,
+            [](Stage &stage) {
+                stage.Folder("unten", 0755);
+                stage.File("unten/lauf.epr", stage.oldImage);
+                stage.Folder("oben", 0755);
+                stage.Folder("arbeit", 0755);
+                const QByteArray where = QFile::encodeName(stage.Folder("ueber", 0755));
+                const QByteArray layers = QFile::encodeName(u"lowerdir=%1,upperdir=%2,workdir=%3"_s.arg(
+                    stage.Path("unten"), stage.Path("oben"), stage.Path("arbeit")));
+                if (::mount("overlay", where.constData(), "overlay", 0, layers.constData()) != 0)
+                    return Skipped("no overlay can be mounted here");
+                stage.OnCleanup([where] { ::umount2(where.constData(), MNT_DETACH); });
+                Scene scene {stage.Path("ueber/lauf.epr"), {},
+                    {stage.Rewritten("ueber/lauf.epr"), stage.Unchanged("unten/lauf.epr")}};
+                // The copy in the upper layer carries an attribute of overlayfs's own, which it
+                // hides from the listing.
+                scene.renamed = true;
+                return scene;
+            }},
         {"ext2, short file", Saver::Root, true, OnLoopDisk("ext2", {}, 2000, false)},
         {"ext2, hard-linked short file", Saver::Root, true, OnLoopDisk("ext2", {}, 2000, true)},
         {"ext2, hard-linked full-size file", Saver::Root, true, OnLoopDisk("ext2", {}, ImageSize, true)},
