@@ -627,8 +627,8 @@ pid_t InMountNamespaceOfItsOwn(Stage &stage, const QString &folder, const QByteA
 
 // Another save of ours, in a process of its own, starts in the instant between this save's
 // two writes into a short file with a second link on ext2 (which reserves no room, so the
-// tail goes first), and goes on once it waits for the lock. It saves the other image, and
-// last, so both links must hold that image whole.
+// tail goes first), and goes on half a second after it found the lock taken. It saves the
+// other image, and last, so both links must hold that image whole.
 std::function<Scene(Stage &)> TwoSavesAtOnce()
 {
     return [](Stage &stage) {
@@ -642,6 +642,8 @@ std::function<Scene(Stage &)> TwoSavesAtOnce()
                                  return;
                              other->start(QStringLiteral(SAVE_LOOP), {name, image});
                              other->waitForReadyRead(10000); // "waits", or its end
+                             // A save that did not wait for the lock would be done by now.
+                             other->waitForFinished(500);
                          }};
         scene.afterwards = [other] { other->waitForFinished(10000); };
         const FileState twin {stage.Path("disk/zwilling.epr"), OtherProgramsImage(), S_IFREG | 0644,
