@@ -29,15 +29,18 @@ void ReadProgramFile(const QString &name);
 // server's lease on the file to be given up (where /proc is missing, such a file is
 // refused). Written in place (as a name that is a descriptor's link in /proc always is), it
 // holds a lock of its own on the file, and waits up to 2 s for another save, or a reader,
-// that holds it; then it writes as a plain write would.
+// that holds it; then it writes as a plain write would. In a folder that only takes new
+// names (chattr +a) it makes no hidden file, except where the file system cannot say that
+// the folder is one (FUSE): there each save leaves one behind.
 //
 // What a failed save leaves:
 // - Until the new image is complete in the file the name holds, the old file is
 //   byte-identical, size included, and a new name stays free; a file moved away before the
 //   last look is not touched at all, its times included. No hidden file is left.
 // - Once it is (renamed into place, or written over the old file in full), a failure of
-//   a later step, a flush or the close, leaves the new image under the name, perhaps not
-//   yet safe from a power cut.
+//   a later step, the cut to its size, a flush or the close, leaves the new image under the
+//   name (a longer old file's tail perhaps still after it, which a load does not read),
+//   perhaps not yet safe from a power cut.
 // - On copy-on-write file systems (Btrfs, ZFS) a full disk can stop an in-place write part
 //   way, which then leaves part of the new image.
 // A kill leaves the name holding a file that loads as the old or the new image (a new name:
