@@ -6,6 +6,8 @@
 #include <climits>
 #include <deque>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -23,28 +25,30 @@ void PutInFront(std::deque<QByteArray> &parts, const QByteArray &name)
     parts.insert(parts.begin(), split.cbegin(), split.cend());
 }
 
-TDescriptor OpenFolder(int at, const char *name)
+TDescriptor OpenPath(int at, const char *name, int flags)
 {
-    return TDescriptor(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return TDescriptor(::openat(at, name, O_PATH | O_CLOEXEC | flags));
 }
 
-// In a sticky folder that others may write to, a link is followed only when it belongs to
-// the saving user or to the folder's owner; otherwise another user could aim a save at any
-// file of ours.
-bool MayFollowLink(int folder, const struct stat &link)
-{
-    struct stat info = {};
-    if (::fstat(folder, &info) != 0)
-        return false;
-    const bool shared = (info.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == info.st_uid;
-}
-
-QByteArray LinkTarget(int folder, const QByteArray &name)
+QByteArray LinkTarget(int link)
 {
     char target[PATH_MAX];
-    const ssize_t length = ::readlinkat(folder, name.constData(), target, sizeof target);
+    const ssize_t length = ::readlinkat(link, "", target, sizeof target);
     return length > 0 && length < ssize_t(sizeof target) ? QByteArray(target, length) : QByteArray();
+}
+
+// The links of /proc (a process's root and working folder, its descriptors) lead where the
+// kernel says, which their text need not: a root in another mount namespace reads "/", a
+// deleted file "... (deleted)".
+bool FollowedByKernel(int folder)
+{
+    struct statfs info = {};
+    return ::fstatfs(folder, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+}
+
+bool SameFile(const struct stat &one, const struct stat &other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 } // namespace
@@ -54,13 +58,13 @@ std::optional<TFoundName> FindName(const QByteArray &name)
     std::deque<QByteArray> parts;
     PutInFront(parts, name);
     TFoundName found;
-    found.folder = OpenFolder(AT_FDCWD, name.startsWith('/') ? "/" : ".");
+    found.folder = OpenPath(AT_FDCWD, name.startsWith('/') ? "/" : ".", O_DIRECTORY);
     for (int links = 0; found.folder.valid() && !parts.empty();) {
         const QByteArray part = parts.front();
         parts.pop_front();
         // A folder on the way is opened at once; only what opens as no folder is looked at.
         if (!parts.empty()) {
-            TDescriptor next = OpenFolder(found.folder.get(), part.constData());
+            TDescriptor next = OpenPath(found.folder.get(), part.constData(), O_DIRECTORY | O_NOFOLLOW);
             if (next.valid()) {
                 found.folder = std::move(next);
                 continue;
@@ -68,24 +72,72 @@ std::optional<TFoundName> FindName(const QByteArray &name)
             if (errno != ENOTDIR && errno != ELOOP)
                 return std::nullopt;
         }
-        struct stat entry = {};
-        if (::fstatat(found.folder.get(), part.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        found.entry = {};
+        found.file = OpenPath(found.folder.get(), part.constData(), O_NOFOLLOW);
+        if (!found.file.valid() || ::fstat(found.file.get(), &found.entry) != 0) {
             if (errno != ENOENT || !parts.empty())
                 return std::nullopt;
-        } else if (S_ISLNK(entry.st_mode)) {
-            const QByteArray target = LinkTarget(found.folder.get(), part);
-            if (++links > MaxLinks || target.isEmpty() || !MayFollowLink(found.folder.get(), entry))
+        } else if (S_ISLNK(found.entry.st_mode)) {
+            if (++links > MaxLinks || !MayUse(found.folder.get(), found.entry))
                 return std::nullopt;
-            if (target.startsWith('/'))
-                found.folder = OpenFolder(AT_FDCWD, "/");
-            PutInFront(parts, target);
-            continue;
+            if (!FollowedByKernel(found.folder.get())) {
+                const QByteArray target = LinkTarget(found.file.get());
+                if (target.isEmpty())
+                    return std::nullopt;
+                if (target.startsWith('/'))
+                    found.folder = OpenPath(AT_FDCWD, "/", O_DIRECTORY);
+                PutInFront(parts, target);
+                continue;
+            }
+            found.file = OpenPath(found.folder.get(), part.constData(), 0);
+            if (!found.file.valid() || ::fstat(found.file.get(), &found.entry) != 0)
+                return std::nullopt;
+            if (S_ISDIR(found.entry.st_mode) && !parts.empty()) {
+                found.folder = std::move(found.file);
+                continue;
+            }
         }
         if (!parts.empty())
             return std::nullopt;
         found.base = part;
-        found.entry = entry;
         return found;
     }
     return std::nullopt;
+}
+
+bool NameHolds(const QByteArray &name, const struct stat &file)
+{
+    const std::optional<TFoundName> found = FindName(name);
+    return found && found->file.valid() && SameFile(found->entry, file);
+}
+
+// As a plain create has it under Debian's defaults (fs.protected_symlinks=1,
+// fs.protected_regular=2), whatever this machine sets: otherwise another user could aim a
+// save at a file of ours through a link, or have us write into a file of theirs.
+bool MayUse(int folder, const struct stat &entry)
+{
+    struct stat info = {};
+    if (::fstat(folder, &info) != 0)
+        return false;
+    const mode_t others = S_ISLNK(entry.st_mode) ? S_IWOTH : S_IWOTH | S_IWGRP;
+    const bool shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & others) != 0;
+    return !shared || entry.st_uid == ::geteuid() || entry.st_uid == info.st_uid;
+}
+
+// Through the descriptor's entry in /proc: that very file, which was seen to be a regular
+// file, so that the open can block as a plain open does (it waits for a file server's lease
+// to be given up) and no FIFO can hang it. Without /proc, by its name, non-blocking, and
+// only if the name still holds that file.
+TDescriptor OpenFound(const TFoundName &found, int flags)
+{
+    flags |= O_NOCTTY | O_CLOEXEC;
+    const QByteArray own = "/proc/self/fd/" + QByteArray::number(found.file.get());
+    TDescriptor opened(::openat(AT_FDCWD, own.constData(), flags));
+    if (opened.valid() || errno != ENOENT)
+        return opened;
+    opened = TDescriptor(::openat(found.folder.get(), found.base.constData(), flags | O_NONBLOCK));
+    struct stat info = {};
+    if (opened.valid() && (::fstat(opened.get(), &info) != 0 || !SameFile(info, found.entry)))
+        return TDescriptor();
+    return opened;
 }

@@ -13,11 +13,23 @@ struct TFoundName
 {
     TDescriptor folder; // opened for lookups only (O_PATH): needs no read permission
     QByteArray base; // the last part, a name in that folder
-    struct stat entry = {}; // what the folder lists under it, links not followed; st_mode 0: nothing
+    TDescriptor file; // what the name holds, opened for lookups only; not valid when the name is free
+    struct stat entry = {}; // that file's (a link itself, but for those of /proc); st_mode 0: nothing
 };
 
 // Follows every link on the way, in every folder of the path, under the kernel's rule for
 // links in shared folders (fs.protected_symlinks), which is applied here even where a
-// machine has it switched off. Nothing when a part is missing or refused, or the name
-// ends in a folder. Works for names longer than PATH_MAX.
+// machine has it switched off; the links of /proc the kernel follows itself. Nothing when a
+// part is missing or refused, or the name ends in a folder. Works for names longer than
+// PATH_MAX.
 std::optional<TFoundName> FindName(const QByteArray &name);
+
+// Whether the name, looked up afresh from its start, holds that file.
+bool NameHolds(const QByteArray &name, const struct stat &file);
+
+// In a sticky folder that others may write to, whether what it lists may be followed (a
+// link) or written (a file): only what belongs to the saving user or to the folder's owner.
+bool MayUse(int folder, const struct stat &entry);
+
+// The file found, opened for reading or writing as a plain open opens a regular file.
+TDescriptor OpenFound(const TFoundName &found, int flags);

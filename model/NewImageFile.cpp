@@ -23,9 +23,12 @@ TDescriptor CreateNamed(int folder, mode_t mode, QByteArray &name)
         name = HiddenName();
         const int fd
             = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd >= 0)
             return TDescriptor(fd);
+        if (errno != EEXIST)
+            break;
     }
+    name.clear(); // not ours to take away
     return TDescriptor();
 }
 
@@ -44,6 +47,14 @@ bool NameableLater(int file)
     return ::faccessat(AT_FDCWD, own.constData(), F_OK, 0) == 0;
 }
 
+// A folder that only takes new names (chattr +a) would keep a hidden one for ever.
+bool KeepsEveryName(int folder)
+{
+    struct statx info = {};
+    return ::statx(folder, "", AT_EMPTY_PATH, 0, &info) == 0
+        && (info.stx_attributes & STATX_ATTR_APPEND) != 0;
+}
+
 } // namespace
 
 TNewImageFile::TNewImageFile(int folder, mode_t mode)
@@ -54,7 +65,8 @@ TNewImageFile::TNewImageFile(int folder, mode_t mode)
         file = TDescriptor();
     else if (file.valid() || !NoUnnamedFiles(errno))
         return;
-    file = CreateNamed(folder, mode, hiddenName);
+    if (!KeepsEveryName(folder))
+        file = CreateNamed(folder, mode, hiddenName);
 }
 
 TNewImageFile::~TNewImageFile()
@@ -104,6 +116,10 @@ bool TNewImageFile::TakeFreeName(const QByteArray &name)
 bool TNewImageFile::TakeNameOfFile(const QByteArray &name)
 {
     if (hiddenName.isEmpty()) {
+        if (KeepsEveryName(folder)) {
+            errno = EPERM; // as the rename would be refused
+            return false;
+        }
         const QByteArray hidden = HiddenName();
         if (!LinkAs(hidden))
             return false;

@@ -10,7 +10,8 @@
 // A new file in a folder that takes a name only once it is complete. Where the file
 // system can, it has no name at all until then (O_TMPFILE), so a kill leaves nothing
 // behind; elsewhere it is a hidden file with a short name of its own, which a failed
-// save takes away again.
+// save takes away again. A folder that could not take it away (append-only) gets no hidden
+// name: a file is then written in place, and a new name there needs an unnamed file.
 class TNewImageFile
 {
 public:

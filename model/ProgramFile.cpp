@@ -1,6 +1,5 @@
 #include "ProgramFile.h"
 
-#include "BusyWait.h"
 #include "NameWalk.h"
 #include "NewImageFile.h"
 #include "ProgramMemory.h"
@@ -11,12 +10,14 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/limits.h>
 #include <optional>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <time.h>
 #include <tuple>
 #include <unistd.h>
 
@@ -36,16 +37,19 @@ namespace {
     throw TProgramFileError(QString::fromUtf8(text).arg(name));
 }
 
-// A name longer than PATH_MAX, which the kernel refuses whole, is opened in the folder that
-// a walk of it finds, as a save finds it: what was saved under it loads again.
+// Non-blocking, so that a FIFO cannot hang the editor. What that cannot open, a name
+// longer than PATH_MAX (which the kernel refuses whole) or a file under a file server's
+// lease (which a plain open waits for), is looked up part by part as a save looks it up,
+// so that what was saved under a long name loads again, and opened once seen to be a
+// regular file.
 int OpenForReading(const QString &name)
 {
     const QByteArray path = QFile::encodeName(name);
-    const int fd = OpenBreakingLease(AT_FDCWD, path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0 || errno != ENAMETOOLONG)
+    const int fd = ::openat(AT_FDCWD, path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 || (errno != ENAMETOOLONG && errno != EWOULDBLOCK))
         return fd;
     const std::optional<TFoundName> found = FindName(path);
-    return found ? OpenBreakingLease(found->folder.get(), found->base.constData(), O_RDONLY | O_CLOEXEC) : -1;
+    return found && S_ISREG(found->entry.st_mode) ? OpenFound(*found, O_RDONLY).release() : -1;
 }
 
 int OpenRegularFileForReading(const QString &name)
@@ -78,10 +82,14 @@ ssize_t ReadImage(int fd, ProgramImage &buffer)
     return total;
 }
 
-// A failed listing may hide attributes a new file would drop, so it counts as having some.
+// A failed listing may hide attributes a new file would drop, so it counts as having some;
+// a file system that keeps none (FUSE without them) answers EOPNOTSUPP. The names are
+// listed, not only counted: overlayfs counts hidden ones of its own in the size alone.
 bool HasExtendedAttributes(int fd)
 {
-    return ::flistxattr(fd, nullptr, 0) != 0;
+    char names[XATTR_LIST_MAX];
+    const ssize_t size = ::flistxattr(fd, names, sizeof names);
+    return size > 0 || (size < 0 && errno != EOPNOTSUPP);
 }
 
 // The file's flags as chattr sets them (d, A, S, ...); 0 where the file system keeps none,
@@ -164,8 +172,9 @@ bool MadeAlike(int fd, const struct stat &old, int oldFlags, struct stat &made)
 // A new file beside the old one, made exactly like it, takes its place once every byte
 // is on the disk: a kill leaves the old file whole. Not possible when the old file cannot
 // be copied exactly (other links, attributes or an ACL, an owner, mode or flag we may not
-// give), the folder cannot be read for its flush, the disk has no room for a second
-// file, or the rename is refused.
+// give), the folder cannot be read for its flush or takes no new file (that of a
+// descriptor's link in /proc), the disk has no room for a second file, or the rename is
+// refused.
 TOutcome ReplaceByRename(const TSaveTarget &target, struct stat &written, TDescriptor &kept)
 {
     const std::optional<int> flags = FlagsOf(target.file.get());
@@ -196,13 +205,15 @@ TOutcome ReplaceByRename(const TSaveTarget &target, struct stat &written, TDescr
 }
 
 // Two saves into one file at once would mix their images; each holds the file's lock (our
-// own, advisory) while it writes, and waits a little for a save that holds it. A file
-// system that keeps no locks is written as a plain write would.
-bool LockedForWriting(int fd)
+// own, advisory) while it writes, and waits up to 2 s for a save that holds it. A reader
+// may hold it too, for as long as it likes: after that wait, the save writes as a plain
+// write would.
+void WaitForOtherSaves(int fd)
 {
-    using namespace std::chrono_literals;
-    return WhileBusy(2s, [fd] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0 || errno == ENOLCK
-        || errno == EOPNOTSUPP || errno == ENOSYS;
+    for (int tries = 0; tries < 200 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK; ++tries) {
+        const timespec pause {0, 10'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
 }
 
 // Writes into the file itself, which so keeps everything that makes it that file.
@@ -214,8 +225,10 @@ TOutcome WriteInPlace(const TSaveTarget &target)
     // A size limit below the image would stop the write part way.
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur < rlim_t(ImageSize))
         return TOutcome::Failed;
-    if (!LockedForWriting(fd))
-        return TOutcome::NotCreated;
+    WaitForOtherSaves(fd);
+    // Looked at before anything changes, so that a file moved away keeps even its times.
+    if (!NameHolds(target.name, target.info))
+        return TOutcome::Moved;
     // Room for the whole image is reserved first, without changing the file's size: a
     // full disk then fails before a byte changes, and writing over reserved bytes needs no
     // new space. A reservation that fails part way gives back what it took past the end.
@@ -223,10 +236,6 @@ TOutcome WriteInPlace(const TSaveTarget &target)
     if (!reserved && errno != EOPNOTSUPP && errno != ENOSYS) {
         std::ignore = ::ftruncate(fd, oldSize); // the save has failed, and says so
         return TOutcome::Failed;
-    }
-    if (!NameHolds(target.name, target.info)) {
-        std::ignore = ::ftruncate(fd, oldSize); // the save has failed, and says so
-        return TOutcome::Moved;
     }
     // Where nothing can be reserved (ext2, ext3, many network and FUSE file systems) the
     // file is written as a plain write would, but the part past its old end first, so a
@@ -304,19 +313,13 @@ void ReadProgramFile(const QString &name)
 void WriteProgramFile(const QString &name)
 {
     const QByteArray path = QFile::encodeName(name);
-    // Once more from the name when it changed between the look and the open, or the file
-    // moved away during the save: three tries in all.
-    TOpened opened = TOpened::Changed;
+    // Once more from the name when the file moved away during the save: three tries in all.
     TOutcome outcome = TOutcome::Moved;
     for (int attempt = 0; attempt < 3 && outcome == TOutcome::Moved; ++attempt) {
         TSaveTarget target;
-        opened = OpenSaveTarget(path, target);
-        if (opened == TOpened::Yes)
-            outcome = Save(target);
-        else if (opened == TOpened::Refused)
-            outcome = TOutcome::NotCreated;
+        outcome = OpenSaveTarget(path, target) ? Save(target) : TOutcome::NotCreated;
     }
-    if (opened != TOpened::Yes || outcome == TOutcome::NotCreated)
+    if (outcome == TOutcome::NotCreated)
         Fail("Datei %1 kann nicht erstellt werden", name);
     if (outcome != TOutcome::Done)
         Fail("Datei %1 kann nicht geschrieben werden", name);

@@ -23,17 +23,24 @@ void ReadProgramFile(const QString &name);
 // write by a user who may not set them). It succeeds only when the name, looked up at the
 // end, holds the new image. It writes into no file that the name is seen not to hold; a
 // file moved in the instant between the last look and the write gets the new image, and
-// the save then starts over from the name. It waits, as a plain open would, for a file
-// server's lease on the file to be given up; written in place, it holds a lock of its own
-// on the file, and fails as not created when another save holds that lock for more than a
-// moment.
+// the save then starts over from the name. In a sticky folder that others may write to, it
+// follows no link and writes no file of another user than the folder's owner, as a plain
+// create refuses them under Debian's defaults. It waits, as a plain open would, for a file
+// server's lease on the file to be given up (where /proc is missing, such a file is
+// refused). Written in place (as a name that is a descriptor's link in /proc always is), it
+// holds a lock of its own on the file, and waits up to 2 s for another save, or a reader,
+// that holds it; then it writes as a plain write would. In a folder that only takes new
+// names (chattr +a) it makes no hidden file, except where the file system cannot say that
+// the folder is one (FUSE): there each save leaves one behind.
 //
 // What a failed save leaves:
 // - Until the new image is complete in the file the name holds, the old file is
-//   byte-identical, size included, and a new name stays free.
+//   byte-identical, size included, and a new name stays free; a file moved away before the
+//   last look is not touched at all, its times included. No hidden file is left.
 // - Once it is (renamed into place, or written over the old file in full), a failure of
-//   a later step, a flush or the close, leaves the new image under the name, perhaps not
-//   yet safe from a power cut.
+//   a later step, the cut to its size, a flush or the close, leaves the new image under the
+//   name (a longer old file's tail perhaps still after it, which a load does not read),
+//   perhaps not yet safe from a power cut.
 // - On copy-on-write file systems (Btrfs, ZFS) a full disk can stop an in-place write part
 //   way, which then leaves part of the new image.
 // A kill leaves the name holding a file that loads as the old or the new image (a new name:

@@ -18,13 +18,5 @@ struct TSaveTarget
     struct stat info = {}; // the file's, when there is one
 };
 
-enum class TOpened {
-    Yes,
-    Changed, // the name no longer held the file seen when it was opened: look again
-    Refused, // the name cannot be reached, holds no regular file, or its file may not be written
-};
-
-TOpened OpenSaveTarget(const QByteArray &name, TSaveTarget &target);
-
-// Whether the name, looked up afresh from its start, holds that file.
-bool NameHolds(const QByteArray &name, const struct stat &file);
+// False when the name cannot be reached, holds no regular file, or its file may not be written.
+bool OpenSaveTarget(const QByteArray &name, TSaveTarget &target);

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <linux/fs.h>
+#include <optional>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -48,6 +49,7 @@ struct FileState
     int flags = 0; // the flags chattr sets
     QByteArray acl; // the access ACL beyond the mode bits, as the kernel stores it
     qint64 sectors = -1; // the 512-byte sectors it takes, where a row compares them
+    qint64 modified = -1; // its modification time in nanoseconds, where a row compares it
 
     FileState() = default;
     FileState(
@@ -76,7 +78,8 @@ struct FileState
                    .arg(QString::fromLatin1(digest))
                    .arg(content.size())
             + (acl.isEmpty() ? QString() : QStringLiteral(" acl ") + QString::fromLatin1(acl.toHex()))
-            + (sectors < 0 ? QString() : QStringLiteral(" sectors %1").arg(sectors));
+            + (sectors < 0 ? QString() : QStringLiteral(" sectors %1").arg(sectors))
+            + (modified < 0 ? QString() : QStringLiteral(" modified %1").arg(modified));
     }
 };
 
@@ -110,6 +113,14 @@ inline FileState StateOf(const QString &path)
     if (fd >= 0)
         ::close(fd);
     return state;
+}
+
+inline qint64 ModifiedOf(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0
+        ? qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec
+        : -1;
 }
 
 inline qint64 SectorsOf(const QString &path)
@@ -154,9 +165,8 @@ inline bool SetFlags(const QString &path, int flags)
 }
 
 // Something another program does while a save runs, at the save's next call of one C
-// library function (the test binary catches fallocate, fsync, flistxattr and nanosleep,
-// openat where it opens a file, not a folder for lookups, and openat as "openat NAME" for
-// any name it opens).
+// library function (the test binary catches fallocate, fsync, fdatasync, flock, pwrite and
+// nanosleep, and openat where it opens a file, not a name for lookups only).
 struct MidSave
 {
     QByteArray call; // the function that triggers it
@@ -170,9 +180,10 @@ struct Lacks
     bool unnamedFiles = false; // openat with O_TMPFILE: EOPNOTSUPP, as on FUSE
     bool linkByDescriptor = false; // linkat with AT_EMPTY_PATH: ENOENT, as before Linux 6.10 for non-root
     bool renameFlags = false; // renameat2 with flags: EINVAL, as on many FUSE and network file systems
-    bool procFiles = false; // linkat from /proc: ENOENT, as where /proc is not mounted
+    bool procFiles = false; // anything in /proc: ENOENT, as where /proc is not mounted
     bool hardLinks = false; // linkat: EPERM, as on exFAT through FUSE
     int fileFlags = 0; // these chattr flags cannot be given: EPERM
+    bool readableLinks = false; // readlinkat: EIO, as on a damaged disk
 };
 
 // Sets the effective user and group for the length of a save, and back to root after it.
@@ -215,8 +226,11 @@ struct Scene
     rlim_t sizeLimit = RLIM_INFINITY;
     rlim_t descriptorLimit = RLIM_INFINITY;
     MidSave midSave; // what happens during the save, if anything
-    bool listingFails = false; // listing a file's attributes fails with EIO
-    bool linkCountCached = false; // fstat shows one link, as a FUSE cache that missed a new link
+    int listingError = 0; // listing a file's attributes fails with this error
+    bool linkCountCached = false; // fstat and statx show one link, as a FUSE cache that missed a new link
+    std::optional<bool>
+        renamed; // whether the first expected file is a new one or the old one written in place
+    std::function<void()> afterwards; // waits for what the save set going, if anything
     qint64 diskRoom = -1; // the bytes writes may still add before they stop part way; -1: no such stop
     Lacks lacks; // what the kernel and the file system cannot do here
     QString keepsFreeSpace; // a failed save must leave this file system's free space as it was
@@ -359,6 +373,7 @@ public:
     {
         FileState state = StateOf(Path(name));
         state.path = Path(later);
+        state.modified = ModifiedOf(Path(name));
         return state;
     }
     FileState Missing(const QString &name) const { return {Path(name), {}, 0, 0, 0, 0}; }

@@ -4,7 +4,8 @@
 //                                loads IMAGE, saves it once under NAME between two marks
 //                                that stand out in a system-call trace, and says whether
 //                                the save worked; the option makes unnamed files fail as
-//                                on a file system without them
+//                                on a file system without them. A save that finds the file
+//                                locked says "waits", once.
 
 #include "CallTrace.h"
 #include "ProgramFile.h"
@@ -23,6 +24,21 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
+
+// Says "waits" when the save first finds the file locked, so that a test can let the save
+// that holds the lock go on.
+extern "C" int flock(int fd, int operation) noexcept
+{
+    const int result = int(::syscall(SYS_flock, fd, operation));
+    static bool said = false;
+    if (result != 0 && errno == EWOULDBLOCK && !std::exchange(said, true)) {
+        std::puts("waits");
+        std::fflush(stdout);
+        errno = EWOULDBLOCK;
+    }
+    return result;
+}
 
 namespace {
 

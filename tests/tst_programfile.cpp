@@ -19,6 +19,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <memory>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -36,7 +38,7 @@ namespace {
 // What goes on while a save runs. The C library functions below are this test's own, so
 // the save's calls of them come here first and then go on to the kernel.
 MidSave CurrentMidSave;
-bool ListingFails = false;
+int ListingError = 0;
 bool LinkCountCached = false;
 qint64 DiskRoom = -1; // -1: as much as the disk has
 Lacks Lacking;
@@ -53,7 +55,7 @@ public:
     explicit DuringSave(const Scene &scene)
     {
         CurrentMidSave = scene.midSave;
-        ListingFails = scene.listingFails;
+        ListingError = scene.listingError;
         LinkCountCached = scene.linkCountCached;
         DiskRoom = scene.diskRoom;
         Lacking = scene.lacks;
@@ -61,7 +63,7 @@ public:
     ~DuringSave()
     {
         CurrentMidSave = {};
-        ListingFails = false;
+        ListingError = 0;
         LinkCountCached = false;
         DiskRoom = -1;
         Lacking = {};
@@ -123,6 +125,12 @@ private:
     timer_t timer {};
 };
 
+ino_t InodeOf(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
 // Flushed first: ext4 hands freed blocks back only when its journal commits.
 qint64 FreeBytes(const QString &where)
 {
@@ -147,10 +155,23 @@ extern "C" int fsync(int fd)
     return int(::syscall(SYS_fsync, fd));
 }
 
+extern "C" int fdatasync(int fildes)
+{
+    AtCall("fdatasync");
+    return int(::syscall(SYS_fdatasync, fildes));
+}
+
+extern "C" int flock(int fd, int operation) noexcept
+{
+    AtCall("flock");
+    return int(::syscall(SYS_flock, fd, operation));
+}
+
 // The disk takes only so many more bytes, and a write stops part way there, as on
 // network and FUSE file systems.
 extern "C" ssize_t pwrite(int fd, const void *buf, size_t n, off_t offset)
 {
+    AtCall("pwrite");
     if (DiskRoom >= 0) {
         n = std::min(n, size_t(DiskRoom));
         if (n == 0) {
@@ -175,10 +196,12 @@ extern "C" int openat(int fd, const char *file, int oflag, ...)
     }
     if ((oflag & O_PATH) == 0)
         AtCall("openat");
-    if (CurrentMidSave.act && CurrentMidSave.call.startsWith("openat "))
-        AtCall(("openat " + QByteArray(file)).constData());
     if (Lacking.unnamedFiles && (oflag & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
+        return -1;
+    }
+    if (Lacking.procFiles && std::strncmp(file, "/proc/", 6) == 0) {
+        errno = ENOENT;
         return -1;
     }
     return int(::syscall(SYS_openat, fd, file, oflag, mode));
@@ -233,11 +256,20 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept
 
 extern "C" ssize_t flistxattr(int fd, char *list, size_t size) noexcept
 {
-    if (ListingFails) {
-        errno = EIO;
+    if (ListingError != 0) {
+        errno = ListingError;
         return -1;
     }
     return ::syscall(SYS_flistxattr, fd, list, size);
+}
+
+extern "C" ssize_t readlinkat(int fd, const char *path, char *buf, size_t len) noexcept
+{
+    if (Lacking.readableLinks) {
+        errno = EIO;
+        return -1;
+    }
+    return ::syscall(SYS_readlinkat, fd, path, buf, len);
 }
 
 extern "C" int nanosleep(const timespec *requested_time, timespec *remaining)
@@ -251,6 +283,15 @@ extern "C" int fstat(int fd, struct stat *buf) noexcept
     const int result = int(::syscall(SYS_fstat, fd, buf));
     if (result == 0 && LinkCountCached && S_ISREG(buf->st_mode))
         buf->st_nlink = 1;
+    return result;
+}
+
+// A cached link count, unless the file system is told to ask afresh.
+extern "C" int statx(int dirfd, const char *path, int flags, unsigned int mask, struct statx *buf) noexcept
+{
+    const int result = int(::syscall(SYS_statx, dirfd, path, flags, mask, buf));
+    if (result == 0 && LinkCountCached && (flags & AT_STATX_FORCE_SYNC) == 0 && S_ISREG(buf->stx_mode))
+        buf->stx_nlink = 1;
     return result;
 }
 
@@ -271,6 +312,20 @@ QString ErrorOf(void (*operation)(const QString &), const QString &name)
         return error.message();
     }
     return {};
+}
+
+// The error text of a load or save of the file, empty when it worked. One that takes longer
+// than this counts as hung (the open of a FIFO waits for the other end) and says so.
+QString Watched(void (*operation)(const QString &), const QString &name)
+{
+    const HangWatch watch(20);
+    const QString error = ErrorOf(operation, name);
+    return HangWatch::Rang() ? u"hung"_s : error;
+}
+
+QString Load(const QString &name)
+{
+    return Watched(ReadProgramFile, name);
 }
 
 // Who saves, as the kernel sees it.
@@ -469,8 +524,8 @@ bool HeldUnderLease(Stage &stage, const QString &name, int lease)
     return answered && held == 'y';
 }
 
-// The lock another save of ours holds on the file while it writes in place.
-int LockedByAnotherSave(Stage &stage, const QString &name)
+// An exclusive lock on the file, as a save of ours holds while it writes in place.
+int KeptLocked(Stage &stage, const QString &name)
 {
     const int fd = ::open(QFile::encodeName(stage.Path(name)).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
@@ -486,9 +541,9 @@ bool HoldsNewImage(const Stage &stage, const char *name)
 }
 
 // On ext2, where a new file takes the lowest free inode number: once the name holds the new
-// image, another program deletes the file and writes its own under the name, its other
-// files taking the free numbers first. The save must notice at its last look. A file with
-// an attribute is written in place, a file without is replaced.
+// image (at the flush after it), another program deletes the file and writes its own under
+// the name, its other files taking the free numbers first. The save must notice at its last
+// look. A file with an attribute is written in place, a file without is replaced.
 std::function<Scene(Stage &)> ReplacedWithItsInodeNumberBeforeTheLastLook(bool withAttribute)
 {
     return [=](Stage &stage) {
@@ -498,7 +553,7 @@ std::function<Scene(Stage &)> ReplacedWithItsInodeNumberBeforeTheLastLook(bool w
         const QByteArray path = QFile::encodeName(stage.Path("disk/lauf.epr"));
         if (withAttribute && ::setxattr(path.constData(), "user.note", "bank 3", 6, 0) != 0)
             return Skipped("this ext2 keeps no user attributes");
-        scene.midSave = {"openat /", [&stage, done = false]() mutable {
+        scene.midSave = {withAttribute ? "fdatasync" : "fsync", [&stage, done = false]() mutable {
                              if (done || !HoldsNewImage(stage, "disk/lauf.epr"))
                                  return;
                              done = true;
@@ -512,17 +567,16 @@ std::function<Scene(Stage &)> ReplacedWithItsInodeNumberBeforeTheLastLook(bool w
     };
 }
 
-// On ext2, where a file takes the lowest free inode number: another program puts a device
-// (that of /dev/null, so that a save into it harms nothing) with the file's inode number at
-// the name in the instant between the look and the open. The save must neither write nor
-// delete it.
+// On ext2, where a file takes the lowest free inode number: another program deletes the file
+// and puts a device (that of /dev/null, so that a save into it harms nothing) at the name in
+// the instant between the look and the open. The save must neither write nor delete it.
 std::function<Scene(Stage &)> DeviceAtTheNameBeforeTheOpen(mode_t mode)
 {
     return [=](Stage &stage) {
         Scene scene = OnLoopDisk("ext2", {}, ImageSize, false)(stage);
         if (!scene.skip.isEmpty())
             return scene;
-        scene.midSave = {"openat lauf.epr", Once([&stage, mode] {
+        scene.midSave = {"openat", Once([&stage, mode] {
                              const QByteArray path = QFile::encodeName(stage.Path("disk/lauf.epr"));
                              ::unlink(path.constData());
                              ::mknod(path.constData(), S_IFCHR, makedev(1, 3));
@@ -534,13 +588,129 @@ std::function<Scene(Stage &)> DeviceAtTheNameBeforeTheOpen(mode_t mode)
     };
 }
 
+// A process in a mount namespace of its own, where a file system of its own is mounted on
+// the folder and holds the file: its root, as /proc/PID/root leads to it, reaches that file,
+// while the link's text ("/") names the folder's own file here. 0 where no such process
+// can be made.
+pid_t InMountNamespaceOfItsOwn(Stage &stage, const QString &folder, const QByteArray &content)
+{
+    const QByteArray where = QFile::encodeName(stage.Path(folder));
+    const QByteArray file = where + "/lauf.epr";
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0)
+        return 0;
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const bool made = ::unshare(CLONE_NEWNS) == 0
+            && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+            && ::mount("tmpfs", where.constData(), "tmpfs", 0, "size=64k") == 0;
+        const int fd = made ? ::open(file.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644) : -1;
+        const char answer
+            = fd >= 0 && ::write(fd, content.constData(), size_t(content.size())) == content.size() ? 'y'
+                                                                                                    : 'n';
+        (void)::write(ready[1], &answer, 1);
+        ::alarm(60);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char answer = 'n';
+    const bool answered = holder > 0 && ::read(ready[0], &answer, 1) == 1;
+    ::close(ready[0]);
+    if (holder > 0)
+        stage.OnCleanup([holder] {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        });
+    return answered && answer == 'y' ? holder : 0;
+}
+
+// Another save of ours, in a process of its own, starts in the instant between this save's
+// two writes into a short file with a second link on ext2 (which reserves no room, so the
+// tail goes first), and goes on half a second after it found the lock taken. It saves the
+// other image, and last, so both links must hold that image whole.
+std::function<Scene(Stage &)> TwoSavesAtOnce()
+{
+    return [](Stage &stage) {
+        Scene scene = OnLoopDisk("ext2", {}, 2000, true)(stage);
+        if (!scene.skip.isEmpty())
+            return scene;
+        const QString image = stage.File("anderes.bild", OtherProgramsImage());
+        const auto other = std::make_shared<QProcess>();
+        scene.midSave = {"pwrite", [other, image, name = scene.chosen, writes = 0]() mutable {
+                             if (++writes != 2)
+                                 return;
+                             other->start(QStringLiteral(SAVE_LOOP), {name, image});
+                             other->waitForReadyRead(10000); // "waits", or its end
+                             // A save that did not wait for the lock would be done by now.
+                             other->waitForFinished(500);
+                         }};
+        scene.afterwards = [other] { other->waitForFinished(10000); };
+        const FileState twin {stage.Path("disk/zwilling.epr"), OtherProgramsImage(), S_IFREG | 0644,
+            ::geteuid(), ::getegid(), 2};
+        FileState file = twin;
+        file.path = stage.Path("disk/lauf.epr");
+        scene.expected = {file, twin};
+        return scene;
+    };
+}
+
+// Another program renames the file away and puts a FIFO at the name between the look and
+// the open.
+std::function<Scene(Stage &)> FifoPutInPlaceBeforeTheOpen(Lacks lacks)
+{
+    return [=](Stage &stage) {
+        stage.File("lauf.epr", stage.oldImage);
+        Scene scene {stage.Path("lauf.epr"), CreateError, {stage.MovedTo("lauf.epr", u"lauf.alt"_s)}};
+        scene.midSave = {"openat", Once([&stage] {
+                             Rename(stage, "lauf.epr", "lauf.alt");
+                             ::mkfifo(QFile::encodeName(stage.Path("lauf.epr")).constData(), 0600);
+                         })};
+        scene.lacks = lacks;
+        return scene;
+    };
+}
+
+// A folder on ext4 that only takes new names (chattr +a), with a file or a free name in it.
+std::function<Scene(Stage &)> InAppendOnlyFolder(bool replaced, Lacks lacks)
+{
+    return [=](Stage &stage) {
+        if (!stage.LoopDisk(u"disk"_s, u"ext4"_s))
+            return Skipped("no ext4 can be made on a loop device here");
+        stage.Folder("disk/archiv", 0755);
+        if (replaced)
+            stage.File("disk/archiv/lauf.epr", stage.oldImage);
+        if (!SetFlags(stage.Path("disk/archiv"), FS_APPEND_FL))
+            return Skipped("this file system has no append-only folders");
+        Scene scene = replaced
+            ? Scene {stage.Path("disk/archiv/lauf.epr"), {}, {stage.Rewritten("disk/archiv/lauf.epr")}}
+            : Scene {stage.Path("disk/archiv/neu.epr"), {}, {stage.Created("disk/archiv/neu.epr", 0600)}};
+        scene.lacks = lacks;
+        return scene;
+    };
+}
+
+// Another user's file in a sticky folder that others may write to.
+std::function<Scene(Stage &)> OthersFileInStickyFolder(mode_t folderMode, gid_t folderGroup, uid_t owner)
+{
+    return [=](Stage &stage) {
+        stage.Folder("tmp", folderMode, FolderOwner, folderGroup);
+        stage.File("tmp/lauf.epr", stage.oldImage, 0666, owner, SharedGroup);
+        const bool refused = owner != FolderOwner;
+        return Scene {stage.Path("tmp/lauf.epr"), refused ? CreateError : QString(),
+            {refused ? stage.Unchanged("tmp/lauf.epr") : stage.Rewritten("tmp/lauf.epr")}};
+    };
+}
+
 const std::vector<SaveSituation> &SaveSituations()
 {
     static const std::vector<SaveSituation> situations {
         {"set-uid file of a user, saved by root", Saver::Root, true,
             [](Stage &stage) {
                 stage.File("prog.epr", stage.oldImage, 04755, OwnerUser, OwnerUser);
-                return Scene {stage.Path("prog.epr"), {}, {stage.Rewritten("prog.epr")}};
+                Scene scene {stage.Path("prog.epr"), {}, {stage.Rewritten("prog.epr")}};
+                scene.renamed = true; // owner given before the mode, which a change of owner clears
+                return scene;
             }},
         {"another user's link in a sticky shared folder", Saver::Root, true,
             [](Stage &stage) {
@@ -652,7 +822,7 @@ const std::vector<SaveSituation> &SaveSituations()
                 Scene scene {stage.Path("lauf.epr"), {},
                     {stage.MovedTo("lauf.epr", u"lauf.bak"_s), stage.Unchanged("zwilling.epr"),
                         stage.Created("lauf.epr", 0600)}};
-                scene.midSave = {"fallocate", Once([&stage] { Rename(stage, "lauf.epr", "lauf.bak"); })};
+                scene.midSave = {"flock", Once([&stage] { Rename(stage, "lauf.epr", "lauf.bak"); })};
                 return scene;
             }},
         {"file deleted during a save", Saver::Self, false,
@@ -699,6 +869,25 @@ const std::vector<SaveSituation> &SaveSituations()
                 if (!stage.BindMountedOnItself("lauf.epr"))
                     return Skipped("no bind mount can be made here");
                 return Scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+            }},
+        {"file from an overlay's lower layer, as containers have", Saver::Root, true,
+            [](Stage &stage) {
+                stage.Folder("unten", 0755);
+                stage.File("unten/lauf.epr", stage.oldImage);
+                stage.Folder("oben", 0755);
+                stage.Folder("arbeit", 0755);
+                const QByteArray where = QFile::encodeName(stage.Folder("ueber", 0755));
+                const QByteArray layers = QFile::encodeName(u"lowerdir=%1,upperdir=%2,workdir=%3"_s.arg(
+                    stage.Path("unten"), stage.Path("oben"), stage.Path("arbeit")));
+                if (::mount("overlay", where.constData(), "overlay", 0, layers.constData()) != 0)
+                    return Skipped("no overlay can be mounted here");
+                stage.OnCleanup([where] { ::umount2(where.constData(), MNT_DETACH); });
+                Scene scene {stage.Path("ueber/lauf.epr"), {},
+                    {stage.Rewritten("ueber/lauf.epr"), stage.Unchanged("unten/lauf.epr")}};
+                // The copy in the upper layer carries an attribute of overlayfs's own, which it
+                // hides from the listing.
+                scene.renamed = true;
+                return scene;
             }},
         {"ext2, short file", Saver::Root, true, OnLoopDisk("ext2", {}, 2000, false)},
         {"ext2, hard-linked short file", Saver::Root, true, OnLoopDisk("ext2", {}, 2000, true)},
@@ -810,7 +999,9 @@ const std::vector<SaveSituation> &SaveSituations()
                 stage.File("lauf.epr", stage.oldImage);
                 if (!SetFlags(stage.Path("lauf.epr"), FS_NODUMP_FL | FS_NOATIME_FL))
                     return Skipped("this file system keeps no file flags");
-                return Scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+                Scene scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+                scene.renamed = true; // the flags given to the new file
+                return scene;
             }},
         {"own file with a flag the saver may not give", Saver::Unprivileged, true,
             [](Stage &stage) {
@@ -828,7 +1019,16 @@ const std::vector<SaveSituation> &SaveSituations()
                 if (::setxattr(path.constData(), "user.note", "bank 3", 6, 0) != 0)
                     return Skipped("this file system keeps no user attributes");
                 Scene scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
-                scene.listingFails = true;
+                scene.listingError = EIO;
+                scene.renamed = false;
+                return scene;
+            }},
+        {"file system that keeps no extended attributes", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+                scene.listingError = EOPNOTSUPP; // as FUSE answers where it keeps none
+                scene.renamed = true;
                 return scene;
             }},
         {"link of the sticky shared folder's owner", Saver::Root, true,
@@ -852,25 +1052,14 @@ const std::vector<SaveSituation> &SaveSituations()
                                  })};
                 return scene;
             }},
-        {"file deleted between the look and the open, its inode number taken by our own create", Saver::Root,
-            true,
+        {"file deleted between the look and the open, on ext2, where inode numbers are soon taken again",
+            Saver::Root, true,
             [](Stage &stage) {
                 Scene scene = OnLoopDisk("ext2", {}, ImageSize, false)(stage);
                 if (!scene.skip.isEmpty())
                     return scene;
                 scene.midSave = {"openat", Once([&stage] { QFile::remove(stage.Path("disk/lauf.epr")); })};
                 scene.expected = {stage.Created("disk/lauf.epr", 0600)};
-                return scene;
-            }},
-        {"own empty hard-linked file of mode 0 touched between the look and the open", Saver::Root, true,
-            [](Stage &stage) {
-                stage.File("lauf.epr", {}, 0);
-                stage.HardLink("zwilling.epr", "lauf.epr");
-                Scene scene {stage.Path("lauf.epr"), {},
-                    {stage.Rewritten("lauf.epr"), stage.Rewritten("zwilling.epr")}};
-                // As a backup tool or an overlay's copy-up moves the change time.
-                scene.midSave = {"openat",
-                    Once([&stage] { ::chmod(QFile::encodeName(stage.Path("lauf.epr")).constData(), 0); })};
                 return scene;
             }},
         {"file renamed away between the look and the open", Saver::Self, false,
@@ -895,13 +1084,31 @@ const std::vector<SaveSituation> &SaveSituations()
                 return scene;
             }},
         {"FIFO put in place of the file between the look and the open", Saver::Self, false,
+            FifoPutInPlaceBeforeTheOpen({})},
+        {"FIFO put in place of the file between the look and the open where there is no /proc", Saver::Self,
+            false, FifoPutInPlaceBeforeTheOpen({.procFiles = true})},
+        // The file opened by its name must be the one looked at, even if the old file is back
+        // under the name by the time the save looks again before writing into the file.
+        {"file swapped for a hard-linked one and back between the look and the open where there is no /proc",
+            Saver::Self, false,
             [](Stage &stage) {
                 stage.File("lauf.epr", stage.oldImage);
-                Scene scene {stage.Path("lauf.epr"), CreateError, {stage.MovedTo("lauf.epr", u"lauf.alt"_s)}};
-                scene.midSave = {"openat", Once([&stage] {
-                                     Rename(stage, "lauf.epr", "lauf.alt");
-                                     ::mkfifo(QFile::encodeName(stage.Path("lauf.epr")).constData(), 0600);
-                                 })};
+                stage.File("fremd.epr", OtherProgramsImage());
+                stage.HardLink("fremd.zwilling", "fremd.epr");
+                Scene scene {stage.Path("lauf.epr"), CreateError,
+                    {stage.MovedTo("fremd.epr", u"lauf.epr"_s), stage.MovedTo("lauf.epr", u"lauf.alt"_s)}};
+                scene.lacks.procFiles = true;
+                scene.midSave = {"openat", [&stage] {
+                                     if (CurrentMidSave.call == "openat") {
+                                         Rename(stage, "lauf.epr", "lauf.alt");
+                                         Rename(stage, "fremd.epr", "lauf.epr");
+                                         CurrentMidSave.call = "flock";
+                                     } else {
+                                         Rename(stage, "lauf.epr", "fremd.epr");
+                                         Rename(stage, "lauf.alt", "lauf.epr");
+                                         CurrentMidSave.call = "done";
+                                     }
+                                 }};
                 return scene;
             }},
         {"ext4 of 1 KiB blocks, hard-linked short file renamed away during a save in place", Saver::Root,
@@ -915,7 +1122,7 @@ const std::vector<SaveSituation> &SaveSituations()
                 moved.sectors = SectorsOf(stage.Path("disk/lauf.epr")); // no room kept that it did not have
                 Scene scene {stage.Path("disk/lauf.epr"), {}, {moved, stage.Created("disk/lauf.epr", 0600)}};
                 scene.midSave
-                    = {"fallocate", Once([&stage] { Rename(stage, "disk/lauf.epr", "disk/lauf.bak"); })};
+                    = {"flock", Once([&stage] { Rename(stage, "disk/lauf.epr", "disk/lauf.bak"); })};
                 return scene;
             }},
         {"new name where the file system has no unnamed files", Saver::Self, false,
@@ -935,6 +1142,15 @@ const std::vector<SaveSituation> &SaveSituations()
             Saver::Self, false, WithoutFeatures({.linkByDescriptor = true, .procFiles = true}, false)},
         {"replaced file where naming a file by its descriptor needs a privilege and there is no /proc",
             Saver::Self, false, WithoutFeatures({.linkByDescriptor = true, .procFiles = true}, true)},
+        {"link on the way that cannot be read", Saver::Self, false,
+            [](Stage &stage) {
+                stage.Folder("woanders", 0755);
+                stage.Link("ordner", stage.Path("woanders"));
+                Scene scene {stage.Path("ordner/neu.epr"), CreateError,
+                    {stage.Missing("neu.epr"), stage.Missing("woanders/neu.epr")}};
+                scene.lacks.readableLinks = true;
+                return scene;
+            }},
         {"file flag the file system will not give the new file", Saver::Self, false,
             [](Stage &stage) {
                 stage.File("lauf.epr", stage.oldImage);
@@ -952,24 +1168,10 @@ const std::vector<SaveSituation> &SaveSituations()
                     return Skipped("this file system keeps no ACLs");
                 return Scene {stage.Path("acl/lauf.epr"), {}, {stage.Rewritten("acl/lauf.epr")}};
             }},
-        {"device with the file's inode number put at the name between the look and the open", Saver::Root,
-            true, DeviceAtTheNameBeforeTheOpen(0644)},
-        // Empty, of mode 0 and our own, as our own create would make a file: still not ours to delete.
+        {"device put at the name between the look and the open", Saver::Root, true,
+            DeviceAtTheNameBeforeTheOpen(0644)},
         {"own device of mode 0 put at the name between the look and the open", Saver::Root, true,
             DeviceAtTheNameBeforeTheOpen(0)},
-        {"own empty file of mode 0 deleted between the look and the open, its inode number taken by our own "
-         "create",
-            Saver::Root, true,
-            [](Stage &stage) {
-                // Inodes large enough for change times finer than a second.
-                if (!stage.LoopDisk("disk", u"ext4"_s, {u"-I"_s, u"256"_s}))
-                    return Skipped("no ext4 can be made on a loop device here");
-                stage.File("disk/lauf.epr", {}, 0);
-                Scene scene {stage.Path("disk/lauf.epr"), {}, {stage.Created("disk/lauf.epr", 0600)}};
-                scene.midSave
-                    = {"openat lauf.epr", Once([&stage] { QFile::remove(stage.Path("disk/lauf.epr")); })};
-                return scene;
-            }},
         {"new file replaced by another with its inode number just before the last look", Saver::Root, true,
             ReplacedWithItsInodeNumberBeforeTheLastLook(false)},
         {"file with an attribute, written in place, replaced by another with its inode number just before "
@@ -991,19 +1193,33 @@ const std::vector<SaveSituation> &SaveSituations()
                 scene.linkCountCached = true;
                 return scene;
             }},
-        {"hard-linked file that another save holds locked", Saver::Self, false,
+        {"hard-linked file that another program keeps locked", Saver::Self, false,
             [](Stage &stage) {
                 stage.File("lauf.epr", stage.oldImage);
                 stage.HardLink("zwilling.epr", "lauf.epr");
-                LockedByAnotherSave(stage, u"lauf.epr"_s);
-                return Scene {stage.Path("lauf.epr"), CreateError,
-                    {stage.Unchanged("lauf.epr"), stage.Unchanged("zwilling.epr")}};
+                KeptLocked(stage, u"lauf.epr"_s);
+                return Scene {stage.Path("lauf.epr"), {},
+                    {stage.Rewritten("lauf.epr"), stage.Rewritten("zwilling.epr")}};
+            }},
+        {"hard-linked file that another user, who may only read it, keeps a shared lock on", Saver::Self,
+            false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                stage.HardLink("zwilling.epr", "lauf.epr");
+                const ActingAs reader(OtherUser, OtherUser);
+                const int fd
+                    = ::open(QFile::encodeName(stage.Path("lauf.epr")).constData(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0 || ::flock(fd, LOCK_SH) != 0)
+                    qWarning("cannot lock lauf.epr");
+                stage.OnCleanup([fd] { ::close(fd); });
+                return Scene {stage.Path("lauf.epr"), {},
+                    {stage.Rewritten("lauf.epr"), stage.Rewritten("zwilling.epr")}};
             }},
         {"hard-linked file that another save unlocks while this one waits", Saver::Self, false,
             [](Stage &stage) {
                 stage.File("lauf.epr", stage.oldImage);
                 stage.HardLink("zwilling.epr", "lauf.epr");
-                const int lock = LockedByAnotherSave(stage, u"lauf.epr"_s);
+                const int lock = KeptLocked(stage, u"lauf.epr"_s);
                 Scene scene {stage.Path("lauf.epr"), {},
                     {stage.Rewritten("lauf.epr"), stage.Rewritten("zwilling.epr")}};
                 scene.midSave = {"nanosleep", Once([lock] { ::flock(lock, LOCK_UN); })};
@@ -1014,12 +1230,53 @@ const std::vector<SaveSituation> &SaveSituations()
             [](Stage &stage) {
                 stage.File("lauf.epr", stage.oldImage);
                 Scene scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
-                scene.midSave = {"openat lauf.epr", Once([&stage] {
+                scene.midSave = {"openat", Once([&stage] {
                                      ReplaceByOtherProgram(stage);
                                      errno = EACCES;
                                  })};
                 return scene;
             }},
+        {"name through this process's root in /proc", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                return Scene {
+                    u"/proc/self/root"_s + stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+            }},
+        {"name through the root in /proc of a process in a mount namespace of its own", Saver::Root, true,
+            [](Stage &stage) {
+                stage.Folder("boden", 0755);
+                stage.File("boden/lauf.epr", stage.oldImage);
+                const pid_t other = InMountNamespaceOfItsOwn(stage, u"boden"_s, stage.oldImage);
+                if (other == 0)
+                    return Skipped("no mount namespace can be made here");
+                const QString there = u"/proc/%1/root%2"_s.arg(other).arg(stage.Path("boden/lauf.epr"));
+                FileState saved = StateOf(there);
+                saved.content = stage.newImage;
+                return Scene {there, {}, {saved, stage.Unchanged("boden/lauf.epr")}};
+            }},
+        {"name that is a descriptor's link in /proc", Saver::Self, false,
+            [](Stage &stage) {
+                const QByteArray path = QFile::encodeName(stage.File("lauf.epr", stage.oldImage));
+                const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+                stage.OnCleanup([fd] { ::close(fd); });
+                Scene scene {u"/proc/self/fd/%1"_s.arg(fd), {},
+                    {stage.Rewritten("lauf.epr"), stage.Missing("lauf.epr (deleted)")}};
+                scene.renamed = false; // the name holds no place in a folder
+                return scene;
+            }},
+        {"file in an append-only folder", Saver::Root, true, InAppendOnlyFolder(true, {})},
+        {"file in an append-only folder where the file system has no unnamed files", Saver::Root, true,
+            InAppendOnlyFolder(true, {.unnamedFiles = true})},
+        {"new name in an append-only folder", Saver::Root, true, InAppendOnlyFolder(false, {})},
+        // As a plain create refuses it under fs.protected_regular=2, whatever this machine sets.
+        {"another user's file in a sticky shared folder, saved by root", Saver::Root, true,
+            OthersFileInStickyFolder(01777, FolderOwner, OwnerUser)},
+        {"another user's file in a sticky folder of their group, saved by a member",
+            Saver::OtherInSharedGroup, true, OthersFileInStickyFolder(01770, SharedGroup, OwnerUser)},
+        {"file of the sticky shared folder's owner", Saver::Root, true,
+            OthersFileInStickyFolder(01777, FolderOwner, FolderOwner)},
+        {"ext2, hard-linked short file saved by two of our saves at once", Saver::Root, true,
+            TwoSavesAtOnce()},
     };
     return situations;
 }
@@ -1086,9 +1343,12 @@ std::function<bool(const TracedCall &)> CallOn(const char *name, int fd)
         [=](const TracedCall &call) { return call.name == QLatin1String(name) && call.Descriptor() == fd; };
 }
 
+// A look at the name: its last part opened for lookups only.
 std::function<bool(const TracedCall &)> LookUp(const char *base)
 {
-    return [=](const TracedCall &call) { return call.name == u"newfstatat"_s && call.Names(base); };
+    return [=](const TracedCall &call) {
+        return call.name == u"openat"_s && call.Names(base) && call.arguments.contains(u"O_PATH"_s);
+    };
 }
 
 QString Listing(const QList<TracedCall> &calls)
@@ -1165,7 +1425,7 @@ private slots:
         const QString path = PathOf("noise.EPR");
         WriteProgramFile(path);
         EpromImage.fill(0);
-        ReadProgramFile(path);
+        QCOMPARE(Load(path), QString());
         QCOMPARE(ImageBytes(), written);
     }
 
@@ -1193,7 +1453,7 @@ private slots:
         const int taken = std::min(size, ImageSize);
         expected.replace(0, taken, content.left(taken));
 
-        ReadProgramFile(path);
+        QCOMPARE(Load(path), QString());
         QCOMPARE(ImageBytes(), expected);
     }
 
@@ -1212,7 +1472,7 @@ private slots:
         const QByteArray written = ImageBytes();
         WriteProgramFile(PathOf(name));
         EpromImage.fill(0);
-        ReadProgramFile(PathOf(name));
+        QCOMPARE(Load(PathOf(name)), QString());
         QCOMPARE(ImageBytes(), written);
         QCOMPARE(QDir(dir.path()).entryList({name}, QDir::Files), QStringList {name});
         QFile::remove(PathOf(name));
@@ -1237,7 +1497,7 @@ private slots:
         FillImageWithNoise(5);
         const QByteArray before = ImageBytes();
 
-        QCOMPARE(ErrorOf(ReadProgramFile, path), QString("Datei %1 kann nicht geöffnet werden").arg(path));
+        QCOMPARE(Load(path), QString("Datei %1 kann nicht geöffnet werden").arg(path));
         QCOMPARE(ImageBytes(), before);
     }
 
@@ -1247,7 +1507,7 @@ private slots:
         const QString path = "/proc/self/mem";
         FillImageWithNoise(6);
         const QByteArray before = ImageBytes();
-        QCOMPARE(ErrorOf(ReadProgramFile, path), QString("Datei %1 kann nicht gelesen werden").arg(path));
+        QCOMPARE(Load(path), QString("Datei %1 kann nicht gelesen werden").arg(path));
         QCOMPARE(ImageBytes(), before);
     }
 
@@ -1261,23 +1521,36 @@ private slots:
         EpromImage.fill(0);
         if (!HeldUnderLease(stage, u"lauf.epr"_s, F_WRLCK))
             QSKIP("no lease can be taken here");
-        QCOMPARE(ErrorOf(ReadProgramFile, stage.Path("lauf.epr")), QString());
+        QCOMPARE(Load(stage.Path("lauf.epr")), QString());
         QCOMPARE(ImageBytes(), stage.newImage);
     }
 
-    // A name longer than PATH_MAX, under which a save works, loads as well.
+    // A name longer than PATH_MAX, under which a save works, loads as well; a FIFO there is
+    // refused as under any other name.
+    void loadReadsANameLongerThanPathMax_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("file") << false;
+        QTest::newRow("FIFO") << true;
+    }
     void loadReadsANameLongerThanPathMax()
     {
+        QFETCH(bool, fifo);
         QTemporaryDir root;
         FillImageWithNoise(13);
         Stage stage(root.path(), ImageBytes());
         const QString deep = DeepFolders(stage, 17);
         if (deep.isEmpty())
             QSKIP("no such deep folders can be made here");
-        stage.File(ShortWayToDeepFolders + u"/lauf.epr"_s, stage.newImage);
+        const QString name = ShortWayToDeepFolders + u"/lauf.epr"_s;
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(stage.Path(name)).constData(), 0600), 0);
+        else
+            stage.File(name, stage.newImage);
         EpromImage.fill(0);
-        QCOMPARE(ErrorOf(ReadProgramFile, deep + u"/lauf.epr"_s), QString());
-        QCOMPARE(ImageBytes(), stage.newImage);
+        const QString path = deep + u"/lauf.epr"_s;
+        QCOMPARE(Load(path), fifo ? u"Datei %1 kann nicht geöffnet werden"_s.arg(path) : QString());
+        QCOMPARE(ImageBytes(), fifo ? QByteArray(ImageSize, '\0') : stage.newImage);
     }
 
     void writeRefusesWhatCannotBeCreated_data()
@@ -1293,7 +1566,7 @@ private slots:
         QDir(dir.path()).mkdir("folder");
         ::mkfifo(QFile::encodeName(PathOf("fifo")).constData(), 0600);
         const QString path = PathOf(name);
-        QCOMPARE(ErrorOf(WriteProgramFile, path), QString("Datei %1 kann nicht erstellt werden").arg(path));
+        QCOMPARE(Watched(WriteProgramFile, path), QString("Datei %1 kann nicht erstellt werden").arg(path));
         QVERIFY(QFileInfo(PathOf("folder")).isDir());
     }
 
@@ -1316,7 +1589,7 @@ private slots:
         QString error;
         {
             const FileSizeLimit limit(static_cast<rlim_t>(room));
-            error = ErrorOf(WriteProgramFile, path);
+            error = Watched(WriteProgramFile, path);
         }
         QCOMPARE(error, QString("Datei %1 kann nicht geschrieben werden").arg(path));
         QCOMPARE(ReadAll(path), previous);
@@ -1352,7 +1625,7 @@ private slots:
         filler.close();
 
         FillImageWithNoise(2);
-        const QString error = ErrorOf(WriteProgramFile, path);
+        const QString error = Watched(WriteProgramFile, path);
         const QByteArray after = ReadAll(path);
         const QStringList left = QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden);
         ::umount(where.constData());
@@ -1439,6 +1712,7 @@ private slots:
             QSKIP(qPrintable(scene.skip));
 
         const qint64 freeBefore = FreeBytes(scene.keepsFreeSpace);
+        const ino_t inodeBefore = InodeOf(scene.expected.front().path);
         QString error;
         {
             const Identity saver = IdentityOf(chosen.saver);
@@ -1450,14 +1724,20 @@ private slots:
             error = ErrorOf(WriteProgramFile, scene.chosen);
             QVERIFY2(!HangWatch::Rang(), "the save hung");
         }
+        if (scene.afterwards)
+            scene.afterwards();
         QCOMPARE(FreeBytes(scene.keepsFreeSpace), freeBefore);
         QCOMPARE(error, scene.error.isEmpty() ? QString() : u"Datei %1 %2"_s.arg(scene.chosen, scene.error));
         for (const FileState &expected : scene.expected) {
             FileState found = StateOf(expected.path);
             if (expected.sectors >= 0)
                 found.sectors = SectorsOf(expected.path);
+            if (expected.modified >= 0)
+                found.modified = ModifiedOf(expected.path);
             QCOMPARE(found.Describe(), expected.Describe());
         }
+        if (scene.renamed)
+            QCOMPARE(InodeOf(scene.expected.front().path) != inodeBefore, *scene.renamed);
         QCOMPARE(LeftoverTemporaries(root.path()), QStringList());
     }
 
@@ -1649,18 +1929,21 @@ private slots:
                 > named,
             qPrintable(Listing(calls)));
 
-        // In place: room reserved and the name looked at before the first write, the data
-        // flushed after the last write and the truncate.
+        // In place: the file locked, then the name looked at, then room reserved, all before
+        // the first write; the data flushed after the last write and the truncate.
         traced = trace("kurz.epr");
         QVERIFY2(traced.saved, qPrintable(traced.said));
         calls = traced.calls;
-        const qsizetype target = Find(
-            calls, [](const TracedCall &call) { return call.name == u"openat"_s && call.Names("kurz.epr"); });
+        const qsizetype target = Find(calls, [](const TracedCall &call) {
+            return call.name == u"openat"_s && call.arguments.contains(u"/proc/self/fd/"_s);
+        });
         QVERIFY2(target >= 0, qPrintable(Listing(calls)));
         file = calls[target].result.toInt();
+        const qsizetype locked = Find(calls, CallOn("flock", file));
+        const qsizetype looked = Find(calls, LookUp("kurz.epr"), locked);
         const qsizetype reserved = Find(calls, CallOn("fallocate", file));
         const qsizetype firstWrite = Find(calls, CallOn("pwrite64", file));
-        QVERIFY2(reserved > target && firstWrite > Find(calls, LookUp("kurz.epr"), reserved),
+        QVERIFY2(locked > target && looked > locked && reserved > looked && firstWrite > reserved,
             qPrintable(Listing(calls)));
         const qsizetype lastChange
             = std::max(FindLast(calls, CallOn("pwrite64", file)), FindLast(calls, CallOn("ftruncate", file)));
