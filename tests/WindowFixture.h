@@ -7,6 +7,7 @@
 #include "Main.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
 #include <QPointer>
 #include <QStandardPaths>
@@ -18,6 +19,7 @@
 
 inline constexpr std::array<int, 5> LedLefts {40, 75, 110, 145, 180};
 inline constexpr int LedTop = 34;
+inline constexpr int LedSize = 16;
 // The bit boxes D0 to D5, in bit order.
 inline constexpr const char *BitBoxNames[]
     = {"D0CheckBox", "D1CheckBox", "D2CheckBox", "D3CheckBox", "D4CheckBox", "D5CheckBox"};
@@ -56,14 +58,35 @@ inline QWidget *ClientArea()
     return Blinkomat->centralWidget();
 }
 
+// What the window last put on the screen in the given part of its client area, read from
+// its backing store rather than painted anew as grab() would: a repaint that never
+// happened, or one only asked for where the window must have painted before returning,
+// shows. (QScreen::grabWindow reads the same store but cuts it to the window's size in
+// pixels of 96 dpi on a scaled offscreen screen.)
+inline QImage OnScreen(const QRect &part)
+{
+    const auto *store = static_cast<const QImage *>(Blinkomat->backingStore()->paintDevice());
+    const qreal ratio = store->devicePixelRatio();
+    const QPointF at = ClientArea()->mapTo(Blinkomat, part.topLeft());
+    QImage shot = store->copy(QRectF(at * ratio, QSizeF(part.size()) * ratio).toAlignedRect());
+    shot.setDevicePixelRatio(ratio);
+    return shot;
+}
+
+inline QImage LedRowOnScreen()
+{
+    return OnScreen(QRect(LedLefts.front(), LedTop, LedLefts.back() + LedSize - LedLefts.front(), LedSize));
+}
+
 // The lamp's centre is bright red when lit and dark red when not.
 inline QString LedRow()
 {
-    const QImage shot = ClientArea()->grab().toImage();
+    const QImage shot = LedRowOnScreen();
     QString row;
     for (int left : LedLefts) {
-        const QColor centre = shot.pixelColor(QPoint(left + 8, LedTop + 8) * shot.devicePixelRatio());
-        row += centre.red() > 200 ? u'*' : centre.red() > 90 ? u'.' : u'?';
+        const QPoint centre(left - LedLefts.front() + LedSize / 2, LedSize / 2);
+        const QColor colour = shot.pixelColor(centre * shot.devicePixelRatio());
+        row += colour.red() > 200 ? u'*' : colour.red() > 90 ? u'.' : u'?';
     }
     return row;
 }

@@ -307,7 +307,7 @@ private slots:
         EnterCell(200);
         QCOMPARE(LedRow(), leds);
         // The window's background shows through the LED's corners.
-        const QImage shot = ClientArea()->grab().toImage();
+        const QImage shot = OnScreen(ClientArea()->rect());
         QCOMPARE(shot.pixelColor(LedLefts[0], LedTop), shot.pixelColor(LedLefts[0] - 4, LedTop));
     }
 

@@ -85,8 +85,8 @@ private slots:
 
     void runPlaysTheBankOnTheLeds()
     {
-        const Pattern cells[] = {0x01, 0x02, 0x04, 0x08, 0x30};
-        for (int cell = 0; cell < 5; ++cell)
+        const Pattern cells[] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x30};
+        for (int cell = 0; cell < 6; ++cell)
             PatternAt(0, cell) = cells[cell];
         SetTempo(1, Qt::Key_Home);
         QStringList shown;
@@ -96,7 +96,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 9, 10000);
         Click("StopTestButton");
         const QStringList expected {
-            ".*...", "..*..", "...*.", "*....", ".*...", "..*..", "...*.", "*....", ".*..."};
+            ".*...", "..*..", "...*.", "....*", "*....", ".*...", "..*..", "...*.", "....*"};
         QCOMPARE(shown.mid(0, 9), expected);
     }
 
@@ -136,9 +136,13 @@ private slots:
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(LedRow(), QString("*.*.*"));
 
+        SetTempo(1, Qt::Key_End); // no step comes before the row is read
         Click("StartTestButton");
+        QCOMPARE(LedRow(), QString("*.*.*"));
         // Covering and uncovering the window repaints it with the run's pattern.
-        QCOMPARE(LedRow(), QString("*****"));
+        window->hide();
+        window->show();
+        QTRY_COMPARE_WITH_TIMEOUT(LedRow(), QString("*****"), 5000);
     }
 
     void stopReturnsToTheEditedCell()

@@ -547,7 +547,7 @@ private slots:
             for (int bit = 0; bit < 5; ++bit)
                 QTest::mouseClick(Find<QCheckBox>(BitBoxNames[bit]), Qt::LeftButton);
         QCOMPARE(LedRow(), QString(lit ? "*****" : "....."));
-        const QImage shot = ClientArea()->grab().toImage();
+        const QImage shot = OnScreen(ClientArea()->rect());
         const qreal ratio = shot.devicePixelRatio();
         const QRgb ground = shot.pixel(QPoint(LedLefts[0] - 4, LedTop) * ratio);
         const QList<QRgb> colours {ground, qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(191, 191, 191),
