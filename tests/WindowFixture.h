@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "Main.h"
+#include "ProgramMemory.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -17,7 +18,7 @@
 #include <array>
 #include <functional>
 
-inline constexpr std::array<int, 5> LedLefts {40, 75, 110, 145, 180};
+inline constexpr std::array<int, LampCount> LedLefts {40, 75, 110, 145, 180};
 inline constexpr int LedTop = 34;
 inline constexpr int LedSize = 16;
 // The bit boxes D0 to D5, in bit order.

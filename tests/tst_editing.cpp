@@ -17,7 +17,7 @@ public:
     int paints = 0;
     bool eventFilter(QObject *, QEvent *event) override
     {
-        const QRect ledRow(LedLefts.front(), LedTop, LedLefts.back() + 16 - LedLefts.front(), 16);
+        const QRect ledRow(LedLefts.front(), LedTop, LedLefts.back() + LedSize - LedLefts.front(), LedSize);
         if (event->type() == QEvent::Paint && static_cast<QPaintEvent *>(event)->rect().intersects(ledRow))
             ++paints;
         return false;

@@ -151,7 +151,7 @@ class TestRandomUse : public QObject
         if (editing)
             painted = shown;
         QString leds;
-        for (int bit = 0; bit < 5; ++bit)
+        for (int bit = 0; bit < LampCount; ++bit)
             leds += painted & (1u << bit) ? u'*' : u'.';
         if (LedRow() != leds)
             return "LED row shows " + LedRow() + " instead of " + leds;

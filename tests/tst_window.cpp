@@ -544,7 +544,7 @@ private slots:
     {
         QFETCH(bool, lit);
         if (lit)
-            for (int bit = 0; bit < 5; ++bit)
+            for (int bit = 0; bit < LampCount; ++bit)
                 QTest::mouseClick(Find<QCheckBox>(BitBoxNames[bit]), Qt::LeftButton);
         QCOMPARE(LedRow(), QString(lit ? "*****" : "....."));
         const QImage shot = OnScreen(ClientArea()->rect());

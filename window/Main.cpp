@@ -49,7 +49,7 @@ namespace {
 constexpr QPoint WindowPosition(333, 110);
 constexpr QSize WindowSize(280, 363);
 constexpr int LedTop = 34;
-constexpr std::array<int, 5> LedLefts {40, 75, 110, 145, 180};
+constexpr std::array<int, LampCount> LedLefts {40, 75, 110, 145, 180};
 constexpr QSize LedSize(16, 16);
 // The two pictures of LEDImages.
 constexpr int LitImage = 0;
@@ -469,7 +469,7 @@ void TBlinkomat::FormPaint()
 {
     const Pattern pattern = ShownPattern();
     QPainter painter(centralWidget());
-    for (int led = 0; led < int(LedLefts.size()); ++led) {
+    for (int led = 0; led < LampCount; ++led) {
         const bool lit = pattern & (1u << led);
         LEDImages[lit ? LitImage : UnlitImage].paint(&painter, QRect(QPoint(LedLefts[led], LedTop), LedSize));
     }
@@ -514,7 +514,7 @@ void TBlinkomat::DownButtonClick()
 void TBlinkomat::BitBoxClick(int bit)
 {
     SetPatternBit(bit, BitBoxes()[bit]->isChecked());
-    if (bit < int(LedLefts.size())) {
+    if (bit < LampCount) {
         Blinkomat->repaint();
         AnnounceLedRow(LEDLamps);
     }
