@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
 #include <QStandardPaths>
@@ -37,11 +39,56 @@ inline void PrepareOnce()
     prepared = true;
 }
 
+// The boxes a test is waiting for with OnModal, to name when one does not come.
+inline QStringList &AwaitedBoxes()
+{
+    static QStringList names;
+    return names;
+}
+
+// A box or dialog that no one answers would hold its test in its modal loop until ctest
+// kills it minutes later, saying nothing. One that stays open this long fails the test,
+// naming it and the boxes the test waits for, and is closed, so that the test ends. Once
+// one has, the fault is known, and the tests after it wait a second, not ten, for theirs.
+inline int ModalPatienceMs = 10000;
+
+inline void GuardModals(QObject *window)
+{
+    auto *guard = new QTimer(window);
+    guard->setInterval(100);
+    QObject::connect(guard, &QTimer::timeout, [open = QPointer<QWidget>(), since = QElapsedTimer()]() mutable {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal != open) {
+            open = modal;
+            since.start();
+            return;
+        }
+        if (!modal || since.elapsed() < ModalPatienceMs)
+            return;
+        const QString awaited = AwaitedBoxes().isEmpty() ? QString("none") : AwaitedBoxes().join(", ");
+        const QString open = QString("%1 \"%2\"").arg(modal->objectName(), modal->windowTitle());
+        QTest::qFail(qPrintable(QString("%1 open for %2 ms without an answer; awaited: %3")
+                                    .arg(open)
+                                    .arg(since.elapsed())
+                                    .arg(awaited)),
+            __FILE__, __LINE__);
+        ModalPatienceMs = 1000;
+        since.start();
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    guard->start();
+}
+
 // A shown, active window, as a person would find it after start-up.
 inline TBlinkomat *OpenWindow()
 {
     PrepareOnce();
+    AwaitedBoxes().clear();
     auto *window = new TBlinkomat;
+    GuardModals(window);
     window->show();
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window))
@@ -96,6 +143,7 @@ inline QString LedRow()
 // opens leaves nothing behind: the wait ends with the window.
 inline void OnModal(const QString &name, std::function<void(QWidget *)> action)
 {
+    AwaitedBoxes() << name;
     auto *poll = new QTimer(Blinkomat);
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [poll, name, action = std::move(action)] {
@@ -104,6 +152,7 @@ inline void OnModal(const QString &name, std::function<void(QWidget *)> action)
             return;
         poll->stop();
         poll->deleteLater();
+        AwaitedBoxes().removeOne(name);
         action(modal);
     });
     poll->start();
