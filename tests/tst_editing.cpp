@@ -256,6 +256,23 @@ private slots:
         QCOMPARE(LedRow(), QString("*..*."));
     }
 
+    // A bank set from outside the control, as a load sets bank 0, moves the control without
+    // that counting as the user's bank change: the row is painted once, not once more from
+    // inside the window's own update.
+    void bankSetFromOutsideIsNoBankChange()
+    {
+        auto *slider = Find<QScrollBar>("BankSlider");
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_End);
+        PaintCounter counter;
+        ClientArea()->installEventFilter(&counter);
+        SelectBank(0);
+        window->UpdateControls();
+        ClientArea()->removeEventFilter(&counter);
+        QCOMPARE(slider->value(), 0);
+        QCOMPARE(counter.paints, 1);
+    }
+
     void lampBoxesRepaintAndJumpBoxDoesNot_data()
     {
         QTest::addColumn<QString>("box");
