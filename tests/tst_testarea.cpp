@@ -38,14 +38,18 @@ bool NextStepInOnePeriod(int period)
 
 constexpr qint64 NsPerMs = 1'000'000;
 
-// The timer is armed to wake up for the step due at dueNs, early by the wait's own margin.
+// The timer is armed for the step due at dueNs: it is due no later than the step, and woken
+// late by the system's slack (a thousandth of the wait) and up to a millisecond of rounding,
+// it reaches the step.
 bool ArmedFor(qint64 dueNs)
 {
     const qint64 before = StepClockNs();
     const int remaining = Find<QTimer>("LightTimer")->remainingTime();
     const qint64 after = StepClockNs();
     // The timer counts whole milliseconds, rounded either way.
-    if (remaining >= StepWaitMs(dueNs - after) - 1 && remaining <= StepWaitMs(dueNs - before) + 1)
+    const qint64 earliestNs = (remaining - 1) * NsPerMs;
+    const qint64 latestNs = (remaining + 1) * NsPerMs;
+    if (earliestNs <= dueNs - before && latestNs + latestNs / 1000 + NsPerMs >= dueNs - after)
         return true;
     qWarning("timer wakes in %d ms, not for the step due in %lld ms", remaining, (dueNs - before) / NsPerMs);
     return false;
