@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QTimerEvent>
 
 #include <array>
 #include <functional>
@@ -104,6 +105,14 @@ template<typename Widget> Widget *Find(const char *name)
 inline QWidget *ClientArea()
 {
     return Blinkomat->centralWidget();
+}
+
+// A tick of the run's timer, sent at once rather than waited for.
+inline void Tick()
+{
+    auto *timer = Find<QTimer>("LightTimer");
+    QTimerEvent tick(timer->timerId());
+    QCoreApplication::sendEvent(timer, &tick);
 }
 
 // What the window last put on the screen in the given part of its client area, read from

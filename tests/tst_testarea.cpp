@@ -13,7 +13,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTimerEvent>
 #include <QToolButton>
 
 namespace {
@@ -53,14 +52,6 @@ bool ArmedFor(qint64 dueNs)
         return true;
     qWarning("timer wakes in %d ms, not for the step due in %lld ms", remaining, (dueNs - before) / NsPerMs);
     return false;
-}
-
-// A tick of the timer, sent at once rather than waited for.
-void Tick()
-{
-    auto *timer = Find<QTimer>("LightTimer");
-    QTimerEvent tick(timer->timerId());
-    QCoreApplication::sendEvent(timer, &tick);
 }
 
 void Click(const char *button)
