@@ -57,29 +57,30 @@ inline void GuardModals(QObject *window)
 {
     auto *guard = new QTimer(window);
     guard->setInterval(100);
-    QObject::connect(guard, &QTimer::timeout, [open = QPointer<QWidget>(), since = QElapsedTimer()]() mutable {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal != open) {
-            open = modal;
+    QObject::connect(
+        guard, &QTimer::timeout, [open = QPointer<QWidget>(), since = QElapsedTimer()]() mutable {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal != open) {
+                open = modal;
+                since.start();
+                return;
+            }
+            if (!modal || since.elapsed() < ModalPatienceMs)
+                return;
+            const QString awaited = AwaitedBoxes().isEmpty() ? QString("none") : AwaitedBoxes().join(", ");
+            const QString shown = QString("%1 \"%2\"").arg(modal->objectName(), modal->windowTitle());
+            QTest::qFail(qPrintable(QString("%1 open for %2 ms without an answer; awaited: %3")
+                                        .arg(shown)
+                                        .arg(since.elapsed())
+                                        .arg(awaited)),
+                __FILE__, __LINE__);
+            ModalPatienceMs = 1000;
             since.start();
-            return;
-        }
-        if (!modal || since.elapsed() < ModalPatienceMs)
-            return;
-        const QString awaited = AwaitedBoxes().isEmpty() ? QString("none") : AwaitedBoxes().join(", ");
-        const QString open = QString("%1 \"%2\"").arg(modal->objectName(), modal->windowTitle());
-        QTest::qFail(qPrintable(QString("%1 open for %2 ms without an answer; awaited: %3")
-                                    .arg(open)
-                                    .arg(since.elapsed())
-                                    .arg(awaited)),
-            __FILE__, __LINE__);
-        ModalPatienceMs = 1000;
-        since.start();
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    });
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
     guard->start();
 }
 

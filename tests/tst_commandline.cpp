@@ -132,8 +132,8 @@ private:
     }
 
     // Starts the program in a folder that holds the files the rows name, and checks what it
-    // says on stream (all of it where it ends with 0 or 2, else its first line) and how it ends; exitCode -1: it goes on to load the first file,
-    // which it does only once its window is up, and is still running then.
+    // says on stream (all of it where it ends with 0 or 2, else its first line) and how it ends; exitCode -1:
+    // it goes on to load the first file, which it does only once its window is up, and is still running then.
     static void Expect(const QProcessEnvironment &environment, const QStringList &arguments, int exitCode,
         const QString &stream, const QString &expected)
     {

@@ -569,7 +569,8 @@ private slots:
         QFETCH(int, pattern);
         PatternAt(0, 0) = Pattern(pattern);
         window->UpdateControls();
-        const QRect around(LedLefts.front() - 4, LedTop - 4, LedLefts.back() + LedSize + 8 - LedLefts.front(), LedSize + 8);
+        const QRect around(
+            LedLefts.front() - 4, LedTop - 4, LedLefts.back() + LedSize + 8 - LedLefts.front(), LedSize + 8);
         const QImage shown = OnScreen(around).convertToFormat(QImage::Format_ARGB32);
         if (shown.devicePixelRatio() != 1)
             QSKIP("the pictures for other pixel ratios are checked by ledsAreRoundAndEven");
@@ -584,10 +585,11 @@ private slots:
         for (int y = 0; y < around.height(); ++y)
             for (int x = 0; x < around.width(); ++x)
                 QVERIFY2(shown.pixel(x, y) == expected.pixel(x, y),
-                    qPrintable(QString("at %1,%2 of the client area: %3, not %4")
-                                   .arg(around.left() + x)
-                                   .arg(around.top() + y)
-                                   .arg(QColor(shown.pixel(x, y)).name(), QColor(expected.pixel(x, y)).name())));
+                    qPrintable(
+                        QString("at %1,%2 of the client area: %3, not %4")
+                            .arg(around.left() + x)
+                            .arg(around.top() + y)
+                            .arg(QColor(shown.pixel(x, y)).name(), QColor(expected.pixel(x, y)).name())));
     }
 
     // The LEDs as the screen shows them, at whatever pixel ratio it has (tests/CMakeLists.txt
