@@ -147,9 +147,8 @@ class TestRandomUse : public QObject
             for (int bit = 0; bit < PatternBitCount; ++bit)
                 if (BitBoxes()[bit]->isChecked() != bool(shown & (1u << bit)))
                     return QString("bit box D%1 does not show its bit").arg(bit);
-        }
-        if (editing)
             painted = shown;
+        }
         QString leds;
         for (int bit = 0; bit < LampCount; ++bit)
             leds += painted & (1u << bit) ? u'*' : u'.';
