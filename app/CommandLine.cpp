@@ -32,11 +32,6 @@ Argumente:
 )"_s.arg(program);
 }
 
-void Print(std::FILE *stream, const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-}
-
 void AddQtOptions(QCommandLineParser &parser)
 {
     for (const QString &name : QtOptionsWithValue) {
@@ -124,6 +119,12 @@ TStartupRequest EndWith(int exitCode)
 }
 
 } // namespace
+
+void Print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
 
 TStartupRequest ReadCommandLine(const QStringList &arguments)
 {

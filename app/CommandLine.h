@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
 #include <optional>
 
 // What the command line asks for: to end at once with an exit code (help, version,
@@ -20,3 +21,6 @@ struct TStartupRequest
 // a user must know. Qt's own options (-platform, -display, -style, …) are let through
 // for the application object. Needs no application object and no display.
 TStartupRequest ReadCommandLine(const QStringList &arguments);
+
+// Writes text in the session's encoding, at once.
+void Print(std::FILE *stream, const QString &text);

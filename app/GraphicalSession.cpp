@@ -7,7 +7,6 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -30,8 +29,7 @@ QList<THeldMessage> Held;
 
 void Say(const QString &line)
 {
-    std::fputs((Program + u": "_s + line + u'\n').toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
+    Print(stderr, Program + u": "_s + line + u'\n');
 }
 
 // The platform chosen by -platform before QT_QPA_PLATFORM, as Qt has it; empty for none.
@@ -88,7 +86,7 @@ void PassOnHeld()
         if (PassedOn)
             PassedOn(message.type, context, message.text);
         else
-            std::fputs((message.text + u'\n').toLocal8Bit().constData(), stderr);
+            Print(stderr, message.text + u'\n');
     }
 }
 

@@ -11,6 +11,7 @@ inline constexpr int BankCount = 16;
 inline constexpr int CellCount = 256;
 inline constexpr int ImageSize = BankCount * CellCount;
 inline constexpr int PatternBitCount = 6; // D0..D4 lamps, D5 jump back
+inline constexpr int LampCount = 5; // the organ's lamps, one LED each, bits D0..D4
 inline constexpr std::uint8_t JumpBackMask = 0x20;
 
 using Pattern = std::uint8_t;

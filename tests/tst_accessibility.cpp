@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTimerEvent>
 #include <QToolButton>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -46,13 +45,6 @@ QAccessibleInterface *Element(const char *name)
 QString LedRowText()
 {
     return Element("LEDLamps")->text(QAccessible::Name);
-}
-
-void Tick()
-{
-    auto *timer = Find<QTimer>("LightTimer");
-    QTimerEvent tick(timer->timerId());
-    QCoreApplication::sendEvent(timer, &tick);
 }
 
 void Click(const char *name)

@@ -25,19 +25,30 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode"); // -1: the editor starts and loads the first file
         QTest::addColumn<QString>("stream");
-        QTest::addColumn<QString>("firstLine");
-        const QString usage = "Aufruf: lichtorgel [Optionen] [DATEI.epr]";
-        const QString version = "lichtorgel (Zazezoderazavezuro-Zevirivud) 1.0.0";
+        QTest::addColumn<QString>("said"); // all of it where the program ends, else its first line
+        const QString usage = "Aufruf: lichtorgel [Optionen] [DATEI.epr]\n"
+                              "Zazezoderazavezuro-Zevirivud: Lichtprogramme für eine 5-Kanal-Lichtorgel mit EPROM\n"
+                              "bearbeiten, auf fünf LEDs anzeigen, im Tempo der Lichtorgel abspielen und als\n"
+                              "4096 Byte große .epr-Datei für das EPROM-Programmiergerät laden und speichern.\n"
+                              "\n"
+                              "Optionen:\n"
+                              "  -h, --help      diese Hilfe zeigen und enden\n"
+                              "  -v, --version   Name und Version zeigen und enden\n"
+                              "\n"
+                              "Argumente:\n"
+                              "  DATEI.epr       dieses Lichtprogramm beim Start laden\n";
+        const QString version = "lichtorgel (Zazezoderazavezuro-Zevirivud) 1.0.0\n";
+        const auto wrong = [&usage](const QString &problem) { return "lichtorgel: " + problem + "\n\n" + usage; };
         QTest::newRow("--help") << "offscreen" << QStringList {"--help"} << 0 << "out" << usage;
         QTest::newRow("-h, no display") << "none" << QStringList {"-h"} << 0 << "out" << usage;
         QTest::newRow("--version, no display") << "none" << QStringList {"--version"} << 0 << "out" << version;
         QTest::newRow("-v") << "offscreen" << QStringList {"-v"} << 0 << "out" << version;
-        QTest::newRow("unknown option") << "offscreen" << QStringList {"--blinken"} << 2 << "err" << "lichtorgel: unbekannte Option „--blinken“";
-        QTest::newRow("unknown letter, no display") << "none" << QStringList {"-q", "lauf.epr"} << 2 << "err" << "lichtorgel: unbekannte Option „-q“";
-        QTest::newRow("unknown word, as typed") << "offscreen" << QStringList {"-blinken"} << 2 << "err" << "lichtorgel: unbekannte Option „-blinken“";
-        QTest::newRow("-display without its value") << "none" << QStringList {"-display"} << 2 << "err" << "lichtorgel: Option „-display“ braucht einen Wert";
-        QTest::newRow("-display=, which Qt would ignore") << ":1998" << QStringList {"-display=:1999"} << 2 << "err" << "lichtorgel: bei „-display“ steht der Wert getrennt dahinter: -display WERT";
-        QTest::newRow("--platform=, which Qt would ignore") << "none" << QStringList {"--platform=offscreen"} << 2 << "err" << "lichtorgel: bei „--platform“ steht der Wert getrennt dahinter: --platform WERT";
+        QTest::newRow("unknown option") << "offscreen" << QStringList {"--blinken"} << 2 << "err" << wrong("unbekannte Option „--blinken“");
+        QTest::newRow("unknown letter, no display") << "none" << QStringList {"-q", "lauf.epr"} << 2 << "err" << wrong("unbekannte Option „-q“");
+        QTest::newRow("unknown word, as typed") << "offscreen" << QStringList {"-blinken"} << 2 << "err" << wrong("unbekannte Option „-blinken“");
+        QTest::newRow("-display without its value") << "none" << QStringList {"-display"} << 2 << "err" << wrong("Option „-display“ braucht einen Wert");
+        QTest::newRow("-display=, which Qt would ignore") << ":1998" << QStringList {"-display=:1999"} << 2 << "err" << wrong("bei „-display“ steht der Wert getrennt dahinter: -display WERT");
+        QTest::newRow("--platform=, which Qt would ignore") << "none" << QStringList {"--platform=offscreen"} << 2 << "err" << wrong("bei „--platform“ steht der Wert getrennt dahinter: --platform WERT");
         QTest::newRow("-style=, which Qt takes") << "offscreen" << QStringList {"-style=fusion", "a.epr", "b.epr"} << -1 << "err" << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
         QTest::newRow("a file after -- that looks like an option") << "offscreen" << QStringList {"--", "-display=a.epr", "b.epr"} << -1 << "err" << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
         QTest::newRow("a value that looks like an option") << "offscreen" << QStringList {"-qwindowtitle", "-display=x", "a.epr", "b.epr"} << -1 << "err" << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
@@ -58,8 +69,8 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, stream);
-        QFETCH(QString, firstLine);
-        Expect(Environment(display), arguments, exitCode, stream, firstLine);
+        QFETCH(QString, said);
+        Expect(Environment(display), arguments, exitCode, stream, said);
     }
 
     // The German line comes from asking the display, not from reading what Qt says: it
@@ -142,11 +153,11 @@ private:
         return false;
     }
 
-    // Starts the program in a folder that holds the files the rows name, and checks its
-    // first line on stream and how it ends; exitCode -1: it goes on to load the first file,
-    // which it does only once its window is up, and is still running then.
+    // Starts the program in a folder that holds the files the rows name, and checks what it
+    // says on stream (all of it where it ends with 0 or 2, else its first line) and how it ends; exitCode -1:
+    // it goes on to load the first file, which it does only once its window is up, and is still running then.
     static void Expect(const QProcessEnvironment &environment, const QStringList &arguments, int exitCode,
-        const QString &stream, const QString &firstLine)
+        const QString &stream, const QString &expected)
     {
         const QTemporaryDir folder;
         for (const char *name : {"a.epr", "-display=a.epr"}) {
@@ -183,7 +194,8 @@ private:
         const QString out = QString::fromUtf8(program.readAllStandardOutput());
         const QString err = QString::fromUtf8(program.readAllStandardError());
         const QString &said = stream == "out" ? out : err;
-        QCOMPARE(said.section('\n', 0, 0), firstLine);
+        // Help, version and the usage after a wrong call are compared whole.
+        QCOMPARE(exitCode == 0 || exitCode == 2 ? said : said.section('\n', 0, 0), expected);
         if (exitCode < 0) {
             QVERIFY2(loaded && running, qPrintable(err));
             QVERIFY2(!err.contains("locale"), qPrintable(err)); // nothing of Qt's about the character set

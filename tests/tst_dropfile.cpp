@@ -153,6 +153,8 @@ private slots:
         QTest::addColumn<bool>("loaded");
         QTest::newRow("localhost") << "localhost" << true;
         QTest::newRow("this machine's name") << QSysInfo::machineHostName() << true;
+        // Host names know no case, and an address holds them in small letters.
+        QTest::newRow("this machine's name in capitals") << QSysInfo::machineHostName().toUpper() << true;
         QTest::newRow("another machine") << "anderer-rechner" << false;
     }
     void onlyFilesOfThisMachineLoad()

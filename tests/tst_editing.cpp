@@ -17,7 +17,7 @@ public:
     int paints = 0;
     bool eventFilter(QObject *, QEvent *event) override
     {
-        const QRect ledRow(LedLefts.front(), LedTop, LedLefts.back() + 16 - LedLefts.front(), 16);
+        const QRect ledRow(LedLefts.front(), LedTop, LedLefts.back() + LedSize - LedLefts.front(), LedSize);
         if (event->type() == QEvent::Paint && static_cast<QPaintEvent *>(event)->rect().intersects(ledRow))
             ++paints;
         return false;
@@ -256,6 +256,23 @@ private slots:
         QCOMPARE(LedRow(), QString("*..*."));
     }
 
+    // A bank set from outside the control, as a load sets bank 0, moves the control without
+    // that counting as the user's bank change: the row is painted once, not once more from
+    // inside the window's own update.
+    void bankSetFromOutsideIsNoBankChange()
+    {
+        auto *slider = Find<QScrollBar>("BankSlider");
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_End);
+        PaintCounter counter;
+        ClientArea()->installEventFilter(&counter);
+        SelectBank(0);
+        window->UpdateControls();
+        ClientArea()->removeEventFilter(&counter);
+        QCOMPARE(slider->value(), 0);
+        QCOMPARE(counter.paints, 1);
+    }
+
     void lampBoxesRepaintAndJumpBoxDoesNot_data()
     {
         QTest::addColumn<QString>("box");
@@ -307,7 +324,7 @@ private slots:
         EnterCell(200);
         QCOMPARE(LedRow(), leds);
         // The window's background shows through the LED's corners.
-        const QImage shot = ClientArea()->grab().toImage();
+        const QImage shot = OnScreen(ClientArea()->rect());
         QCOMPARE(shot.pixelColor(LedLefts[0], LedTop), shot.pixelColor(LedLefts[0] - 4, LedTop));
     }
 

@@ -179,9 +179,10 @@ private slots:
                     shown = picture.pixel(x, y) == lamp;
             QVERIFY2(shown, qPrintable(QColor(lamp).name() + " is missing"));
         }
-        QVERIFY(about.text.contains("Zazezoderazavezuro-Zevirivud"));
-        QVERIFY(about.text.contains(QCoreApplication::applicationVersion()));
-        QVERIFY(about.text.contains("Lichtorgel"));
+        QCOMPARE(about.text,
+            "Zazezoderazavezuro-Zevirivud 1.0.0\n\n"
+            "Editor für die Programme einer 5-Kanal-Lichtorgel mit EPROM.\n\n"
+            "Von den Entwicklern von Zazezoderazavezuro-Zevirivud.");
     }
 };
 

@@ -22,6 +22,8 @@ class TestRandomUse : public QObject
     TBlinkomat *window = nullptr;
     QRandomGenerator random;
     ProgramImage expectedImage {};
+    // What the LED row last showed: a run keeps the edited cell's picture until its first step.
+    Pattern painted = 0;
     bool fieldTyped = false; // text typed without Enter may stand in the cell field
 
     std::array<QCheckBox *, 6> BitBoxes() const
@@ -145,10 +147,11 @@ class TestRandomUse : public QObject
             for (int bit = 0; bit < PatternBitCount; ++bit)
                 if (BitBoxes()[bit]->isChecked() != bool(shown & (1u << bit)))
                     return QString("bit box D%1 does not show its bit").arg(bit);
+            painted = shown;
         }
         QString leds;
-        for (int bit = 0; bit < 5; ++bit)
-            leds += shown & (1u << bit) ? u'*' : u'.';
+        for (int bit = 0; bit < LampCount; ++bit)
+            leds += painted & (1u << bit) ? u'*' : u'.';
         if (LedRow() != leds)
             return "LED row shows " + LedRow() + " instead of " + leds;
         return {};
@@ -168,6 +171,7 @@ private slots:
         qInfo("seed %u (replay with LICHTORGEL_SEED=%u), %d actions", seed, seed, count);
         random.seed(seed);
         expectedImage = EpromImage;
+        connect(Find<QTimer>("LightTimer"), &QTimer::timeout, this, [this] { painted = DisplayPattern; });
         for (int step = 0; step < count; ++step) {
             DoRandomAction();
             const QString wrong = Mismatch();

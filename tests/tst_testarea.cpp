@@ -13,7 +13,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTimerEvent>
 #include <QToolButton>
 
 #include <utility>
@@ -40,25 +39,21 @@ bool NextStepInOnePeriod(int period)
 
 constexpr qint64 NsPerMs = 1'000'000;
 
-// The timer is armed to wake up for the step due at dueNs, early by the wait's own margin.
+// The timer is armed for the step due at dueNs: it is due no later than the step, and woken
+// late by the system's slack (a thousandth of the wait) and up to a millisecond of rounding,
+// it reaches the step.
 bool ArmedFor(qint64 dueNs)
 {
     const qint64 before = StepClockNs();
     const int remaining = Find<QTimer>("LightTimer")->remainingTime();
     const qint64 after = StepClockNs();
     // The timer counts whole milliseconds, rounded either way.
-    if (remaining >= StepWaitMs(dueNs - after) - 1 && remaining <= StepWaitMs(dueNs - before) + 1)
+    const qint64 earliestNs = (remaining - 1) * NsPerMs;
+    const qint64 latestNs = (remaining + 1) * NsPerMs;
+    if (earliestNs <= dueNs - before && latestNs + latestNs / 1000 + NsPerMs >= dueNs - after)
         return true;
     qWarning("timer wakes in %d ms, not for the step due in %lld ms", remaining, (dueNs - before) / NsPerMs);
     return false;
-}
-
-// A tick of the timer, sent at once rather than waited for.
-void Tick()
-{
-    auto *timer = Find<QTimer>("LightTimer");
-    QTimerEvent tick(timer->timerId());
-    QCoreApplication::sendEvent(timer, &tick);
 }
 
 void Click(const char *button)
@@ -142,8 +137,8 @@ private slots:
 
     void runPlaysTheBankOnTheLeds()
     {
-        const Pattern cells[] = {0x01, 0x02, 0x04, 0x08, 0x30};
-        for (int cell = 0; cell < 5; ++cell)
+        const Pattern cells[] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x30};
+        for (int cell = 0; cell < 6; ++cell)
             PatternAt(0, cell) = cells[cell];
         SetTempo(1, Qt::Key_Home);
         QStringList shown;
@@ -153,7 +148,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 9, 10000);
         Click("StopTestButton");
         const QStringList expected {
-            ".*...", "..*..", "...*.", "*....", ".*...", "..*..", "...*.", "*....", ".*..."};
+            ".*...", "..*..", "...*.", "....*", "*....", ".*...", "..*..", "...*.", "....*"};
         QCOMPARE(shown.mid(0, 9), expected);
     }
 
@@ -193,9 +188,13 @@ private slots:
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(LedRow(), QString("*.*.*"));
 
+        SetTempo(1, Qt::Key_End); // no step comes before the row is read
         Click("StartTestButton");
+        QCOMPARE(LedRow(), QString("*.*.*"));
         // Covering and uncovering the window repaints it with the run's pattern.
-        QCOMPARE(LedRow(), QString("*****"));
+        window->hide();
+        window->show();
+        QTRY_COMPARE_WITH_TIMEOUT(LedRow(), QString("*****"), 5000);
     }
 
     void stopReturnsToTheEditedCell()

@@ -111,22 +111,22 @@ private slots:
         QCOMPARE(TestPeriod(tempo), period);
     }
 
-    void waitEndsEarlyByTheSystemsLateness_data()
+    // The system wakes a wait of w ms late by its timer slack, a thousandth of w, and by the
+    // event loop's rounding up to whole milliseconds, half a millisecond on the average: so
+    // woken, the wait asked for lands within half a millisecond of the step, for every
+    // remaining time from now to the slowest tempo's period.
+    void waitLandsOnTheStep()
     {
-        QTest::addColumn<qint64>("remainingNs");
-        QTest::addColumn<int>("waitMs");
-        QTest::newRow("fastest tempo") << qint64(20'000'000) << 19;
-        QTest::newRow("start tempo") << qint64(200'000'000) << 199;
-        QTest::newRow("slowest tempo") << qint64(1'000'000'000) << 999;
-        QTest::newRow("due now") << qint64(0) << 0;
-        QTest::newRow("under a millisecond") << qint64(400'000) << 0;
-        QTest::newRow("odd remainder") << qint64(7'600'000) << 7;
-    }
-    void waitEndsEarlyByTheSystemsLateness()
-    {
-        QFETCH(qint64, remainingNs);
-        QFETCH(int, waitMs);
-        QCOMPARE(StepWaitMs(remainingNs), waitMs);
+        constexpr qint64 averageRoundingNs = NsPerMs / 2;
+        for (qint64 remainingNs = 0; remainingNs <= 1000 * NsPerMs; remainingNs += 37'000) {
+            const qint64 waitNs = StepWaitMs(remainingNs) * NsPerMs;
+            const qint64 wokenNs = waitNs + waitNs / 1000 + averageRoundingNs;
+            QVERIFY2(qAbs(wokenNs - remainingNs) <= averageRoundingNs + 2000,
+                qPrintable(QString("a step due in %1 us is woken for at %2 us")
+                               .arg(remainingNs / 1000)
+                               .arg(wokenNs / 1000)));
+            QVERIFY(waitNs >= 0);
+        }
     }
 
     // On a clock the test moves: however late each wake-up comes, as long as it is within

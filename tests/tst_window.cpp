@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -478,9 +479,16 @@ private slots:
             QTest::keyClick(shown, Qt::Key_Escape);
         });
         Find<QAction>(qPrintable(item))->trigger();
-        QVERIFY2(area.contains(frame),
-            qPrintable(QString::asprintf("frame %d,%d %dx%d on %dx%d", frame.x(), frame.y(), frame.width(),
-                frame.height(), area.width(), area.height())));
+        const QString where = QString::asprintf("frame %d,%d %dx%d on %dx%d", frame.x(), frame.y(),
+            frame.width(), frame.height(), area.width(), area.height());
+        QVERIFY2(area.contains(frame), qPrintable(where));
+        // Where the screen has room, over the middle of the window, not just anywhere on it.
+        QRect centred(QPoint(), frame.size());
+        centred.moveCenter(window->frameGeometry().center());
+        if (area.contains(centred)) {
+            const QPoint off = frame.center() - centred.center();
+            QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1, qPrintable(where + " is not over the window"));
+        }
     }
 
     // Where the screen has room, fitting changes nothing: the dialog opens at the size Qt
@@ -620,52 +628,68 @@ private slots:
         QCOMPARE(visited, expected);
     }
 
-    void tooltipsExplainTheControls_data()
+    // Every text the window shows or a screen reader reads of it, whole: a caption, a menu
+    // item, a tip, the name of a control without a caption.
+    void everyTextIsWhole_data()
     {
         // Each row on one line, as a table reads.
         // clang-format off
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("tip");
-        QTest::newRow("BankSlider") << "BankSlider" << "Hier wird die Speicherbank gewählt. Die Lichtorgel kann die Speicherbänke 0 bis 9 ansprechen, eventuell auch alle 16.";
-        QTest::newRow("AddressEdit") << "AddressEdit" << "Die Speicherzelle der gewählten Speicherbank. Hier sind Werte von 0 bis 255 möglich.";
-        QTest::newRow("UpButton") << "UpButton" << "Erhöht den Wert der Programmzelle um 1.";
-        QTest::newRow("DownButton") << "DownButton" << "Verringert den Wert der Programmzelle um 1";
-        QTest::newRow("D0CheckBox") << "D0CheckBox" << "Zustand der Tiefen-Lampe der Lichtorgel";
-        QTest::newRow("D1CheckBox") << "D1CheckBox" << "Zustand der unteren Mitten der Lichtorgel";
-        QTest::newRow("D2CheckBox") << "D2CheckBox" << "Zustand der mittleren Mitten der Lichtorgel";
-        QTest::newRow("D3CheckBox") << "D3CheckBox" << "Zustand der hohen Mitten der Lichtorgel";
-        QTest::newRow("D4CheckBox") << "D4CheckBox" << "Zustand der Höhen der Lichtorgel";
-        QTest::newRow("D5CheckBox") << "D5CheckBox" << "Beim Programmablauf wird hiermit der Zähler auf 0 zurückgesetzt, das Programm beginnt dann von vorne.";
-        QTest::newRow("StartTestButton") << "StartTestButton" << "Startet einen Testablauf des Lichtorgelprogramms";
-        QTest::newRow("StopTestButton") << "StopTestButton" << "Beendet einen Testablauf";
-        QTest::newRow("TempoSlider") << "TempoSlider" << "Stellt das Tempo für das Lichtorgelprogramm ein.";
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("window title") << "Blinkomat" << QByteArray("windowTitle") << "Zazezoderazavezuro-Zevirivud";
+        QTest::newRow("GroupBox1") << "GroupBox1" << QByteArray("title") << "LED-Anzeige";
+        QTest::newRow("GroupBox2") << "GroupBox2" << QByteArray("title") << "Adresse im EPROM";
+        QTest::newRow("GroupBox3") << "GroupBox3" << QByteArray("title") << "Anzeige-Bits";
+        QTest::newRow("GroupBox4") << "GroupBox4" << QByteArray("title") << "Testbereich";
+        QTest::newRow("BankLabel") << "BankLabel" << QByteArray("text") << "Speicherbank 0";
+        QTest::newRow("Label2") << "Label2" << QByteArray("text") << "Programmzelle";
+        QTest::newRow("Label3") << "Label3" << QByteArray("text") << "Tempo";
+        QTest::newRow("UpButton") << "UpButton" << QByteArray("text") << "+";
+        QTest::newRow("DownButton") << "DownButton" << QByteArray("text") << "-";
+        QTest::newRow("D0CheckBox") << "D0CheckBox" << QByteArray("text") << "D0 - Tiefen";
+        QTest::newRow("D1CheckBox") << "D1CheckBox" << QByteArray("text") << "D1 - Mitten 1";
+        QTest::newRow("D2CheckBox") << "D2CheckBox" << QByteArray("text") << "D2 - Mitten 2";
+        QTest::newRow("D3CheckBox") << "D3CheckBox" << QByteArray("text") << "D3 - Mitten 3";
+        QTest::newRow("D4CheckBox") << "D4CheckBox" << QByteArray("text") << "D4 - Höhen";
+        QTest::newRow("D5CheckBox") << "D5CheckBox" << QByteArray("text") << "Rücksprung";
+        QTest::newRow("Datei1") << "Datei1" << QByteArray("title") << "&Datei";
+        QTest::newRow("Laden1") << "Laden1" << QByteArray("text") << "&Laden...";
+        QTest::newRow("Speichern1") << "Speichern1" << QByteArray("text") << "&Speichern";
+        QTest::newRow("Speichernals1") << "Speichernals1" << QByteArray("text") << "Speichern als...";
+        QTest::newRow("Beenden1") << "Beenden1" << QByteArray("text") << "&Beenden";
+        QTest::newRow("Hilfe1") << "Hilfe1" << QByteArray("title") << "&Hilfe";
+        QTest::newRow("Hilfe2") << "Hilfe2" << QByteArray("text") << "&Hilfe...";
+        QTest::newRow("ber1") << "ber1" << QByteArray("text") << "Über...";
+        QTest::newRow("BankSlider tip") << "BankSlider" << QByteArray("toolTip") << "Hier wird die Speicherbank gewählt. Die Lichtorgel kann die Speicherbänke 0 bis 9 ansprechen, eventuell auch alle 16.";
+        QTest::newRow("AddressEdit tip") << "AddressEdit" << QByteArray("toolTip") << "Die Speicherzelle der gewählten Speicherbank. Hier sind Werte von 0 bis 255 möglich.";
+        QTest::newRow("UpButton tip") << "UpButton" << QByteArray("toolTip") << "Erhöht den Wert der Programmzelle um 1.";
+        QTest::newRow("DownButton tip") << "DownButton" << QByteArray("toolTip") << "Verringert den Wert der Programmzelle um 1";
+        QTest::newRow("D0CheckBox tip") << "D0CheckBox" << QByteArray("toolTip") << "Zustand der Tiefen-Lampe der Lichtorgel";
+        QTest::newRow("D1CheckBox tip") << "D1CheckBox" << QByteArray("toolTip") << "Zustand der unteren Mitten der Lichtorgel";
+        QTest::newRow("D2CheckBox tip") << "D2CheckBox" << QByteArray("toolTip") << "Zustand der mittleren Mitten der Lichtorgel";
+        QTest::newRow("D3CheckBox tip") << "D3CheckBox" << QByteArray("toolTip") << "Zustand der hohen Mitten der Lichtorgel";
+        QTest::newRow("D4CheckBox tip") << "D4CheckBox" << QByteArray("toolTip") << "Zustand der Höhen der Lichtorgel";
+        QTest::newRow("D5CheckBox tip") << "D5CheckBox" << QByteArray("toolTip") << "Beim Programmablauf wird hiermit der Zähler auf 0 zurückgesetzt, das Programm beginnt dann von vorne.";
+        QTest::newRow("StartTestButton tip") << "StartTestButton" << QByteArray("toolTip") << "Startet einen Testablauf des Lichtorgelprogramms";
+        QTest::newRow("StopTestButton tip") << "StopTestButton" << QByteArray("toolTip") << "Beendet einen Testablauf";
+        QTest::newRow("TempoSlider tip") << "TempoSlider" << QByteArray("toolTip") << "Stellt das Tempo für das Lichtorgelprogramm ein.";
+        QTest::newRow("StartTestButton name") << "StartTestButton" << QByteArray("accessibleName") << "Start";
+        QTest::newRow("StopTestButton name") << "StopTestButton" << QByteArray("accessibleName") << "Stop";
+        QTest::newRow("BankSlider name") << "BankSlider" << QByteArray("accessibleName") << "Speicherbank";
+        QTest::newRow("TempoSlider name") << "TempoSlider" << QByteArray("accessibleName") << "Tempo";
+        QTest::newRow("AddressEdit name") << "AddressEdit" << QByteArray("accessibleName") << "Programmzelle";
+        QTest::newRow("TempoSlider description") << "TempoSlider" << QByteArray("accessibleDescription") << "Stellt das Tempo für das Lichtorgelprogramm ein. 200 ms je Schritt";
         // clang-format on
     }
-    void tooltipsExplainTheControls()
+    void everyTextIsWhole()
     {
         QFETCH(QString, name);
-        QFETCH(QString, tip);
-        QCOMPARE(Find<QWidget>(qPrintable(name))->toolTip(), tip);
-    }
-
-    void captionlessControlsHaveAccessibleNames_data()
-    {
-        // Each row on one line, as a table reads.
-        // clang-format off
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("spoken");
-        QTest::newRow("StartTestButton") << "StartTestButton" << "Start";
-        QTest::newRow("StopTestButton") << "StopTestButton" << "Stop";
-        QTest::newRow("BankSlider") << "BankSlider" << "Speicherbank";
-        QTest::newRow("TempoSlider") << "TempoSlider" << "Tempo";
-        QTest::newRow("AddressEdit") << "AddressEdit" << "Programmzelle";
-        // clang-format on
-    }
-    void captionlessControlsHaveAccessibleNames()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, spoken);
-        QCOMPARE(Find<QWidget>(qPrintable(name))->accessibleName(), spoken);
+        QFETCH(QByteArray, property);
+        QFETCH(QString, text);
+        const QObject *holder = name == window->objectName() ? window : Find<QObject>(qPrintable(name));
+        QVERIFY2(holder, qPrintable(name));
+        QCOMPARE(holder->property(property.constData()).toString(), text);
     }
 
     void imageButtonsShowTheirPictures()
@@ -714,6 +738,42 @@ private slots:
             }
     }
 
+    // The LED pictures, each at its exact place on the ground of the window and nothing else
+    // around them, as the screen shows them; ratios other than 1 follow below.
+    void ledsStandAtTheirPlaces_data()
+    {
+        QTest::addColumn<int>("pattern");
+        QTest::newRow("all dark") << 0x00;
+        QTest::newRow("all lit") << 0x1F;
+        QTest::newRow("every other") << 0x15;
+        QTest::newRow("the treble lamp") << 0x10;
+    }
+    void ledsStandAtTheirPlaces()
+    {
+        QFETCH(int, pattern);
+        PatternAt(0, 0) = Pattern(pattern);
+        window->UpdateControls();
+        const QRect around(
+            LedLefts.front() - 4, LedTop - 4, LedLefts.back() + LedSize + 8 - LedLefts.front(), LedSize + 8);
+        const QImage shown = OnScreen(around).convertToFormat(QImage::Format_ARGB32);
+        if (shown.devicePixelRatio() != 1)
+            QSKIP("the pictures for other pixel ratios are checked by ledsAreRoundAndEven");
+        QImage expected(around.size(), QImage::Format_ARGB32);
+        expected.fill(shown.pixel(0, 0));
+        QPainter painter(&expected);
+        for (int lamp = 0; lamp < LampCount; ++lamp) {
+            const QImage picture(pattern & (1 << lamp) ? ":/led-lit.xpm" : ":/led-unlit.xpm");
+            painter.drawImage(QPoint(LedLefts[lamp], LedTop) - around.topLeft(), picture);
+        }
+        painter.end();
+        for (int y = 0; y < around.height(); ++y)
+            for (int x = 0; x < around.width(); ++x)
+                QVERIFY2(shown.pixel(x, y) == expected.pixel(x, y),
+                    qPrintable(QString::asprintf("at %d,%d of the client area: %s, not %s", around.left() + x,
+                        around.top() + y, qPrintable(QColor(shown.pixel(x, y)).name()),
+                        qPrintable(QColor(expected.pixel(x, y)).name()))));
+    }
+
     // The LEDs as the screen shows them, at whatever pixel ratio it has (tests/CMakeLists.txt
     // runs this at several): each disc as wide as high and its diameter 15 pixels of 96 dpi,
     // even about its centre along every row and column, and drawn for the ratio rather than
@@ -728,10 +788,10 @@ private slots:
     {
         QFETCH(bool, lit);
         if (lit)
-            for (int bit = 0; bit < 5; ++bit)
+            for (int bit = 0; bit < LampCount; ++bit)
                 QTest::mouseClick(Find<QCheckBox>(BitBoxNames[bit]), Qt::LeftButton);
         QCOMPARE(LedRow(), QString(lit ? "*****" : "....."));
-        const QImage shot = ClientArea()->grab().toImage();
+        const QImage shot = OnScreen(ClientArea()->rect());
         const qreal ratio = shot.devicePixelRatio();
         const QRgb ground = shot.pixel(QPoint(LedLefts[0] - 4, LedTop) * ratio);
         const QList<QRgb> colours {ground, qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(191, 191, 191),

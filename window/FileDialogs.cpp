@@ -2,8 +2,6 @@
 
 #include "ScreenFit.h"
 
-#include <QAbstractItemView>
-#include <QCompleter>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -32,27 +30,6 @@ void PrepareFileDialog(QFileDialog *dialog)
     dialog->setDirectory(chosen.fileName().isEmpty() ? QDir::currentPath() : chosen.absolutePath());
     if (auto *field = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s))
         field->setText(chosen.fileName());
-}
-
-// The name field's completion list is a window of its own, and it may still be on its
-// way (the folder it lists loads in the background) when a typed name closes the
-// dialog. It lets go of its field while the dialog is closed, so that it cannot appear
-// behind the dialog's back and eat the next click.
-void ReleaseCompleters(QFileDialog *dialog)
-{
-    for (auto *field : dialog->findChildren<QLineEdit *>()) {
-        if (QCompleter *completer = field->completer()) {
-            completer->popup()->hide();
-            completer->setWidget(nullptr);
-        }
-    }
-}
-
-void RestoreCompleters(QFileDialog *dialog)
-{
-    for (auto *field : dialog->findChildren<QLineEdit *>())
-        if (QCompleter *completer = field->completer(); completer && completer->widget() != field)
-            completer->setWidget(field);
 }
 
 // The columns of Qt's file model.
@@ -114,10 +91,8 @@ void FitDetailColumns(QFileDialog *dialog)
 bool RunFileDialog(QFileDialog *dialog)
 {
     PrepareFileDialog(dialog);
-    RestoreCompleters(dialog);
     FitDialogToScreen(dialog, dialog->parentWidget()->window());
     const bool accepted = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
-    ReleaseCompleters(dialog);
     if (accepted)
         dialog->setProperty(LastChoice, dialog->selectedFiles().first());
     return accepted;

@@ -11,8 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int LampCount = 5;
-
 class TLedRowAccessible : public QAccessibleWidget
 {
 public:

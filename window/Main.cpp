@@ -50,7 +50,7 @@ namespace {
 constexpr QPoint WindowPosition(333, 110);
 constexpr QSize WindowSize(280, 363);
 constexpr int LedTop = 34;
-constexpr std::array<int, 5> LedLefts {40, 75, 110, 145, 180};
+constexpr std::array<int, LampCount> LedLefts {40, 75, 110, 145, 180};
 constexpr QSize LedSize(16, 16);
 // The two pictures of LEDImages.
 constexpr int LitImage = 0;
@@ -332,53 +332,82 @@ void TBlinkomat::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
 }
 
+// Each watched object's events go to the handler of its concern; true where it took one.
 bool TBlinkomat::eventFilter(QObject *watched, QEvent *event)
 {
+    bool taken = false;
+    if (watched == centralWidget())
+        ClientAreaEvent(event);
+    else if (auto *frame = qobject_cast<QGroupBox *>(watched))
+        taken = FrameEvent(frame, event);
+    else if (watched == BankSlider || watched == TempoSlider)
+        taken = ScrollBarEvent(static_cast<QScrollBar *>(watched), event);
+    else if (watched == AddressEdit)
+        taken = CellFieldEvent(event);
+    else if (watched == windowHandle())
+        NativeWindowEvent(event);
+    return taken || QMainWindow::eventFilter(watched, event);
+}
+
+void TBlinkomat::ClientAreaEvent(const QEvent *event)
+{
+    if (event->type() == QEvent::Paint)
+        FormPaint();
+}
+
+bool TBlinkomat::FrameEvent(QGroupBox *frame, const QEvent *event)
+{
+    if (event->type() != QEvent::Paint)
+        return false;
+    PaintGroupFrame(frame);
+    return true;
+}
+
+bool TBlinkomat::ScrollBarEvent(QScrollBar *bar, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress)
+        return ScrollKeyPress(bar, static_cast<QKeyEvent *>(event));
+    if (event->type() != QEvent::Paint)
+        return false;
+    bar->event(event); // the bar itself, then its focus on top
+    if (bar->hasFocus())
+        PaintFocusFrame(bar);
+    return true;
+}
+
+bool TBlinkomat::CellFieldEvent(QEvent *event)
+{
     switch (event->type()) {
-    case QEvent::Paint:
-        if (watched == centralWidget())
-            FormPaint();
-        if (auto *frame = qobject_cast<QGroupBox *>(watched)) {
-            PaintGroupFrame(frame);
-            return true;
-        }
-        if (watched == BankSlider || watched == TempoSlider) {
-            watched->event(event); // the bar itself, then its focus on top
-            if (static_cast<QWidget *>(watched)->hasFocus())
-                PaintFocusFrame(static_cast<QWidget *>(watched));
-            return true;
-        }
-        break;
-    case QEvent::KeyPress:
-        if (watched == BankSlider || watched == TempoSlider)
-            return ScrollKeyPress(static_cast<QScrollBar *>(watched), static_cast<QKeyEvent *>(event));
-        break;
-    case QEvent::Expose:
-        if (watched == windowHandle() && windowHandle()->isExposed()) {
-            FitOuterSize();
-            KeepOnScreen();
-        }
-        break;
     case QEvent::FocusOut:
-        if (watched == AddressEdit)
-            CellFieldFocusOut(static_cast<QFocusEvent *>(event));
-        break;
+        CellFieldFocusOut(static_cast<QFocusEvent *>(event));
+        return false;
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-        // The cell field takes no file names: a file dropped on it is dropped on the window.
-        if (watched == AddressEdit && static_cast<QDropEvent *>(event)->mimeData()->hasUrls()) {
-            if (event->type() == QEvent::Drop)
-                dropEvent(static_cast<QDropEvent *>(event));
-            else
-                TakeProgramDrag(static_cast<QDropEvent *>(event));
-            return true;
-        }
-        break;
+        return CellFieldDrop(static_cast<QDropEvent *>(event));
     default:
-        break;
+        return false;
     }
-    return QMainWindow::eventFilter(watched, event);
+}
+
+// The cell field takes no file names: a file dropped on it is dropped on the window.
+bool TBlinkomat::CellFieldDrop(QDropEvent *event)
+{
+    if (!event->mimeData()->hasUrls())
+        return false;
+    if (event->type() == QEvent::Drop)
+        dropEvent(event);
+    else
+        TakeProgramDrag(event);
+    return true;
+}
+
+void TBlinkomat::NativeWindowEvent(const QEvent *event)
+{
+    if (event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        FitOuterSize();
+        KeepOnScreen();
+    }
 }
 
 void TBlinkomat::FitOuterSize()
@@ -448,7 +477,7 @@ void TBlinkomat::FormPaint()
 {
     const Pattern pattern = ShownPattern();
     QPainter painter(centralWidget());
-    for (int led = 0; led < int(LedLefts.size()); ++led) {
+    for (int led = 0; led < LampCount; ++led) {
         const bool lit = pattern & (1u << led);
         LEDImages[lit ? LitImage : UnlitImage].paint(&painter, QRect(QPoint(LedLefts[led], LedTop), LedSize));
     }
@@ -493,7 +522,7 @@ void TBlinkomat::DownButtonClick()
 void TBlinkomat::BitBoxClick(int bit)
 {
     SetPatternBit(bit, BitBoxes()[bit]->isChecked());
-    if (bit < int(LedLefts.size())) {
+    if (bit < LampCount) {
         Blinkomat->repaint();
         AnnounceLedRow(LEDLamps);
     }

@@ -24,11 +24,12 @@ class QTimer;
 class QToolButton;
 
 // The editor's one window. It keeps no copy of the light program: every control mirrors
-// it, and UpdateControls brings them all in line with it. What it keeps is its own: when
-// the running test's steps are due (the timeline, so a step late by a few milliseconds
-// does not put off all that follow), each file dialog's last choice (a property of the
-// dialog, as a common dialog keeps its file name) and that the window has been on screen
-// once (a property of its native window, from when on its size is the user's).
+// it, and UpdateControls brings them all in line with it. What it keeps is its own: each
+// file dialog's last choice (a property of the dialog, as a common dialog keeps its file
+// name) and that the window has been on screen once (a property of its native window,
+// from when on its size is the user's). When the running test's steps are due (the
+// timeline, so a step late by a few milliseconds does not put off all that follow) is
+// kept beside it, in Main.cpp, as the one window's module state.
 class TBlinkomat : public QMainWindow
 {
     Q_OBJECT
@@ -137,6 +138,12 @@ private:
     void DescribeTempo();
     void RestoreFocusAfterRun();
     bool TakeProgramDrag(QDropEvent *event);
+    void ClientAreaEvent(const QEvent *event);
+    bool FrameEvent(QGroupBox *frame, const QEvent *event);
+    bool ScrollBarEvent(QScrollBar *bar, QEvent *event);
+    bool CellFieldEvent(QEvent *event);
+    bool CellFieldDrop(QDropEvent *event);
+    void NativeWindowEvent(const QEvent *event);
 };
 
 // The one window; repaints go through it.
