@@ -69,11 +69,9 @@ inline void GuardModals(QObject *window)
                 return;
             const QString awaited = AwaitedBoxes().isEmpty() ? QString("none") : AwaitedBoxes().join(", ");
             const QString shown = QString("%1 \"%2\"").arg(modal->objectName(), modal->windowTitle());
-            QTest::qFail(qPrintable(QString("%1 open for %2 ms without an answer; awaited: %3")
-                                        .arg(shown)
-                                        .arg(since.elapsed())
-                                        .arg(awaited)),
-                __FILE__, __LINE__);
+            const QString message = QString("%1 open for %2 ms without an answer; awaited: %3")
+                                        .arg(shown, QString::number(since.elapsed()), awaited);
+            QTest::qFail(qPrintable(message), __FILE__, __LINE__);
             ModalPatienceMs = 1000;
             since.start();
             if (auto *dialog = qobject_cast<QDialog *>(modal))

@@ -122,9 +122,8 @@ private slots:
             const qint64 waitNs = StepWaitMs(remainingNs) * NsPerMs;
             const qint64 wokenNs = waitNs + waitNs / 1000 + averageRoundingNs;
             QVERIFY2(qAbs(wokenNs - remainingNs) <= averageRoundingNs + 2000,
-                qPrintable(QString("a step due in %1 us is woken for at %2 us")
-                               .arg(remainingNs / 1000)
-                               .arg(wokenNs / 1000)));
+                qPrintable(QString::asprintf(
+                    "a step due in %lld us is woken for at %lld us", remainingNs / 1000, wokenNs / 1000)));
             QVERIFY(waitNs >= 0);
         }
     }

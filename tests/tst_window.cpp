@@ -43,12 +43,13 @@ QImage Painted(QWidget *window)
     return static_cast<QImage *>(device)->copy();
 }
 
-// What the window has painted once change is made and it has repainted; not a fresh grab,
+// What the window has painted once change is made (if any) and it has repainted; not a fresh grab,
 // which would paint it anew.
-QImage PaintedAfter(QWidget *window, const std::function<void()> &change)
+QImage PaintedAfter(QWidget *window, const std::function<void()> &change = {})
 {
     const QImage before = Painted(window);
-    change();
+    if (change)
+        change();
     QImage after = before;
     // A change that paints nothing leaves the picture as it was: the wait then ends, and the
     // picture shows it.
@@ -321,7 +322,7 @@ private slots:
         auto *slider = Find<QScrollBar>(qPrintable(name));
         auto *field = Find<QLineEdit>("AddressEdit");
         Find<QCheckBox>("D0CheckBox")->setFocus(Qt::TabFocusReason);
-        const QImage unfocused = PaintedAfter(window, [] {});
+        const QImage unfocused = PaintedAfter(window);
         const QImage fieldFocused = PaintedAfter(window, [field] { field->setFocus(Qt::TabFocusReason); });
         const QImage sliderFocused = PaintedAfter(window, [slider] { slider->setFocus(Qt::TabFocusReason); });
         // How much each mark changes along the edges, over the three 96-dpi pixels nearest them.
@@ -336,9 +337,8 @@ private slots:
         }
         QVERIFY2(fieldContrast > 20, qPrintable(QString("the cell field's frame: %1").arg(fieldContrast)));
         QVERIFY2(sliderContrast >= fieldContrast,
-            qPrintable(QString("the bar's frame %1 against the cell field's %2")
-                           .arg(sliderContrast)
-                           .arg(fieldContrast)));
+            qPrintable(QString::asprintf(
+                "the bar's frame %g against the cell field's %g", sliderContrast, fieldContrast)));
         // All the way round.
         QVERIFY2(sliderLeastEdge >= fieldContrast / 2,
             qPrintable(QString("one edge of the bar's frame: %1").arg(sliderLeastEdge)));
@@ -364,7 +364,7 @@ private slots:
         QApplication::setPalette(palette);
         auto *slider = Find<QScrollBar>("BankSlider");
         Find<QCheckBox>("D0CheckBox")->setFocus(Qt::TabFocusReason);
-        const QImage unfocused = PaintedAfter(window, [] {});
+        const QImage unfocused = PaintedAfter(window);
         const QImage focused = PaintedAfter(window, [slider] { slider->setFocus(Qt::TabFocusReason); });
         const double outermost = RingChange(unfocused, focused, slider, 0).leastEdge;
         QVERIFY2(outermost >= 80, qPrintable(QString("the frame's outermost ring: %1").arg(outermost)));
@@ -377,7 +377,7 @@ private slots:
         auto *tempo = Find<QScrollBar>("TempoSlider");
         auto *start = Find<QToolButton>("StartTestButton");
         tempo->setFocus(Qt::TabFocusReason);
-        const QImage unfocused = PaintedAfter(window, [] {});
+        const QImage unfocused = PaintedAfter(window);
         const QImage focused = PaintedAfter(window, [tempo] { QTest::keyClick(tempo, Qt::Key_Tab); });
         QVERIFY(start->hasFocus());
         const QImage left = PaintedAfter(window, [start] { QTest::keyClick(start, Qt::Key_Tab); });
