@@ -91,6 +91,12 @@ inline TBlinkomat *OpenWindow()
     AwaitedBoxes().clear();
     auto *window = new TBlinkomat;
     GuardModals(window);
+    // A box that never came fails its test where the test looks for what it showed; the
+    // message there may not say which box it was.
+    QObject::connect(window, &QObject::destroyed, [] {
+        if (QTest::currentTestFailed() && !AwaitedBoxes().isEmpty())
+            qWarning("awaited, never came: %s", qPrintable(AwaitedBoxes().join(", ")));
+    });
     window->show();
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window))
