@@ -129,7 +129,12 @@ inline void Tick()
 // pixels of 96 dpi on a scaled offscreen screen.)
 inline QImage OnScreen(const QRect &part)
 {
-    const auto *store = static_cast<const QImage *>(Blinkomat->backingStore()->paintDevice());
+    const QPaintDevice *device = Blinkomat->backingStore()->paintDevice();
+    // The raster platforms, offscreen among them, paint into an image; another would be misread.
+    if (!device || device->devType() != QInternal::Image)
+        qFatal("the window's backing store is no image on the platform %s",
+            qPrintable(QGuiApplication::platformName()));
+    const auto *store = static_cast<const QImage *>(device);
     const qreal ratio = store->devicePixelRatio();
     const QPointF at = ClientArea()->mapTo(Blinkomat, part.topLeft());
     QImage shot = store->copy(QRectF(at * ratio, QSizeF(part.size()) * ratio).toAlignedRect());
