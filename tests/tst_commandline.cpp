@@ -109,8 +109,11 @@ private slots:
     {
         QTest::addColumn<QString>("variable");
         QTest::addColumn<QString>("value");
+        // Each row on one line, as a table reads.
+        // clang-format off
         QTest::newRow("a Wayland session") << "XDG_SESSION_TYPE" << "wayland";
         QTest::newRow("Wayland chosen before X11") << "QT_QPA_PLATFORM" << "wayland;xcb";
+        // clang-format on
     }
     void waylandStartsWhateverDISPLAYSays()
     {
@@ -122,7 +125,8 @@ private slots:
         QProcessEnvironment environment = Environment(":1999");
         environment.insert("WAYLAND_DISPLAY", compositor);
         environment.insert(variable, value);
-        Expect(environment, {"a.epr", "b.epr"}, -1, "err", "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr");
+        Expect(environment, {"a.epr", "b.epr"}, -1, "err",
+            "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr");
     }
 
 private:
