@@ -89,6 +89,12 @@ inline TBlinkomat *OpenWindow()
     AwaitedBoxes().clear();
     auto *window = new TBlinkomat;
     GuardModals(window);
+    // A box that never came fails its test where the test looks for what it showed; the
+    // message there may not say which box it was.
+    QObject::connect(window, &QObject::destroyed, [] {
+        if (QTest::currentTestFailed() && !AwaitedBoxes().isEmpty())
+            qWarning("awaited, never came: %s", qPrintable(AwaitedBoxes().join(", ")));
+    });
     window->show();
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window))
@@ -121,7 +127,12 @@ inline void Tick()
 // pixels of 96 dpi on a scaled offscreen screen.)
 inline QImage OnScreen(const QRect &part)
 {
-    const auto *store = static_cast<const QImage *>(Blinkomat->backingStore()->paintDevice());
+    const QPaintDevice *device = Blinkomat->backingStore()->paintDevice();
+    // The raster platforms, offscreen among them, paint into an image; another would be misread.
+    if (!device || device->devType() != QInternal::Image)
+        qFatal("the window's backing store is no image on the platform %s",
+            qPrintable(QGuiApplication::platformName()));
+    const auto *store = static_cast<const QImage *>(device);
     const qreal ratio = store->devicePixelRatio();
     const QPointF at = ClientArea()->mapTo(Blinkomat, part.topLeft());
     QImage shot = store->copy(QRectF(at * ratio, QSizeF(part.size()) * ratio).toAlignedRect());

@@ -124,6 +124,33 @@ private slots:
             "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr");
     }
 
+    // In a Wayland session, or with Wayland chosen first, Qt takes Wayland: a dead X display
+    // is then no reason to refuse to start. Run by tests/wayland-session, which starts a
+    // compositor of its own.
+    void waylandStartsWhateverDISPLAYSays_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value");
+        // Each row on one line, as a table reads.
+        // clang-format off
+        QTest::newRow("a Wayland session") << "XDG_SESSION_TYPE" << "wayland";
+        QTest::newRow("Wayland chosen before X11") << "QT_QPA_PLATFORM" << "wayland;xcb";
+        // clang-format on
+    }
+    void waylandStartsWhateverDISPLAYSays()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        const QString compositor = qEnvironmentVariable("WAYLAND_DISPLAY");
+        if (compositor.isEmpty())
+            QSKIP("no Wayland compositor; tests/wayland-session starts one");
+        QProcessEnvironment environment = Environment(":1999");
+        environment.insert("WAYLAND_DISPLAY", compositor);
+        environment.insert(variable, value);
+        Expect(environment, {"a.epr", "b.epr"}, -1, "err",
+            "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr");
+    }
+
 private:
     // The test's environment without a display, and then with the one the row names.
     static QProcessEnvironment Environment(const QString &display)
@@ -131,6 +158,10 @@ private:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
             environment.remove(name);
+        // A session has a runtime folder; without one, Wayland's library says so itself.
+        static const QTemporaryDir runtime;
+        if (!environment.contains("XDG_RUNTIME_DIR"))
+            environment.insert("XDG_RUNTIME_DIR", runtime.path());
         if (display == "offscreen")
             environment.insert("QT_QPA_PLATFORM", "offscreen");
         else if (display != "none")

@@ -125,7 +125,8 @@ private slots:
             QCOMPARE(seen.action, Qt::CopyAction); // never a move: the file manager keeps its file
         const QString file = urls.front().toLocalFile();
         if (!error.isEmpty()) {
-            QTRY_VERIFY(box.seen);
+            // The load follows the drop at once.
+            QTRY_VERIFY2_WITH_TIMEOUT(box.seen, "no ErrorBox came", 1000);
             QCOMPARE(box.text, error.arg(file));
         }
         QCoreApplication::processEvents(); // the load, if there is one, is done by now

@@ -144,7 +144,7 @@ private slots:
         ClickLinkThenEnter(&closedByEnter);
         Trigger("Hilfe2");
         // Where xdg-open is asked, its answer comes once it has ended; one box, not more.
-        QTRY_COMPARE(errors, 1);
+        QTRY_VERIFY2(errors > 0, "no GuideErrorBox came");
         QTest::qWait(100);
         QCOMPARE(errors, 1);
         QCOMPARE(error.caption, Title);
