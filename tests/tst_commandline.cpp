@@ -88,6 +88,10 @@ private slots:
         QFETCH(QString, firstLine);
         QProcessEnvironment environment = Environment(":1999");
         environment.insert(variable, value);
+        // A session has its runtime folder, where a compositor would have its socket; without
+        // one (su, a cron job) Wayland's library would add a line of its own.
+        const QTemporaryDir runtime;
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
         Expect(environment, {}, 1, "err", firstLine);
     }
 
