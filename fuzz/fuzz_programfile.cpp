@@ -43,7 +43,8 @@ enum class Kind : std::uint8_t {
     Count
 };
 
-// The file the test moves away when the save next calls fsync or fallocate.
+// The file the test moves away when the save next calls fsync or flock: a file written in
+// place is looked at once it is locked, so a move before then must keep it untouched.
 QString MoveAwayNow;
 
 void MoveAwayIfAsked()
@@ -65,10 +66,10 @@ extern "C" int fsync(int fd)
     return int(::syscall(SYS_fsync, fd));
 }
 
-extern "C" int fallocate(int fd, int mode, off_t offset, off_t len)
+extern "C" int flock(int fd, int operation)
 {
     MoveAwayIfAsked();
-    return int(::syscall(SYS_fallocate, fd, mode, offset, len));
+    return int(::syscall(SYS_flock, fd, operation));
 }
 
 namespace {
