@@ -43,6 +43,8 @@ inline void PrepareOnce()
 // The boxes a test is waiting for with OnModal, to name when one does not come.
 inline QStringList &AwaitedBoxes()
 {
+    // Filled through the reference returned, which cppcheck does not follow.
+    // cppcheck-suppress unassignedVariable
     static QStringList names;
     return names;
 }

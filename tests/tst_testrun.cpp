@@ -121,9 +121,10 @@ private slots:
         for (qint64 remainingNs = 0; remainingNs <= 1000 * NsPerMs; remainingNs += 37'000) {
             const qint64 waitNs = StepWaitMs(remainingNs) * NsPerMs;
             const qint64 wokenNs = waitNs + waitNs / 1000 + averageRoundingNs;
+            const QString due = QString::number(remainingNs / 1000);
+            const QString woken = QString::number(wokenNs / 1000);
             QVERIFY2(qAbs(wokenNs - remainingNs) <= averageRoundingNs + 2000,
-                qPrintable(QString::asprintf(
-                    "a step due in %lld us is woken for at %lld us", remainingNs / 1000, wokenNs / 1000)));
+                qPrintable(QString("a step due in %1 us is woken for at %2 us").arg(due, woken)));
             QVERIFY(waitNs >= 0);
         }
     }
