@@ -127,17 +127,22 @@ inline void Tick()
 // happened, or one only asked for where the window must have painted before returning,
 // shows. (QScreen::grabWindow reads the same store but cuts it to the window's size in
 // pixels of 96 dpi on a scaled offscreen screen.)
-inline QImage OnScreen(const QRect &part)
+inline const QImage &BackingStore(QWidget *window = Blinkomat)
 {
-    const QPaintDevice *device = Blinkomat->backingStore()->paintDevice();
+    const QPaintDevice *device = window->backingStore()->paintDevice();
     // The raster platforms, offscreen among them, paint into an image; another would be misread.
     if (!device || device->devType() != QInternal::Image)
         qFatal("the window's backing store is no image on the platform %s",
             qPrintable(QGuiApplication::platformName()));
-    const auto *store = static_cast<const QImage *>(device);
-    const qreal ratio = store->devicePixelRatio();
+    return *static_cast<const QImage *>(device);
+}
+
+inline QImage OnScreen(const QRect &part)
+{
+    const QImage &store = BackingStore();
+    const qreal ratio = store.devicePixelRatio();
     const QPointF at = ClientArea()->mapTo(Blinkomat, part.topLeft());
-    QImage shot = store->copy(QRectF(at * ratio, QSizeF(part.size()) * ratio).toAlignedRect());
+    QImage shot = store.copy(QRectF(at * ratio, QSizeF(part.size()) * ratio).toAlignedRect());
     shot.setDevicePixelRatio(ratio);
     return shot;
 }

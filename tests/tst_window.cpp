@@ -32,15 +32,10 @@
 
 namespace {
 
-// The window's backing store as it stands: what the window has painted, in the screen's own
-// pixels (the offscreen platform's grabWindow cuts a scaled window down to its size in
-// 96-dpi pixels).
+// What the window has painted, in the screen's own pixels.
 QImage Painted(QWidget *window)
 {
-    QPaintDevice *device = window->backingStore()->paintDevice();
-    if (device->devType() != QInternal::Image)
-        return {};
-    return static_cast<QImage *>(device)->copy();
+    return BackingStore(window).copy();
 }
 
 // What the window has painted once change is made (if any) and it has repainted; not a fresh grab,
