@@ -48,21 +48,17 @@ int OpenForReading(const QString &name)
     const int fd = ::openat(AT_FDCWD, path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0 || (errno != ENAMETOOLONG && errno != EWOULDBLOCK))
         return fd;
-    const std::optional<TFoundName> found = FindName(path);
+    std::optional<TFoundName> found = FindName(path);
     return found && S_ISREG(found->entry.st_mode) ? OpenFound(*found, O_RDONLY).release() : -1;
 }
 
-int OpenRegularFileForReading(const QString &name)
+TDescriptor OpenRegularFileForReading(const QString &name)
 {
-    const int fd = OpenForReading(name);
-    if (fd < 0)
-        Fail("Datei %1 kann nicht geöffnet werden", name);
+    TDescriptor file(OpenForReading(name));
     struct stat info = {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         Fail("Datei %1 kann nicht geöffnet werden", name);
-    }
-    return fd;
+    return file;
 }
 
 // Reads up to one image; returns the byte count or -1 on a read error.
@@ -130,16 +126,6 @@ bool RenameRefused(int error)
     return error == EBUSY || error == EXDEV || error == EPERM || error == EACCES;
 }
 
-// The file's links as the file system has them now: FUSE and network file systems may
-// answer fstat from a cache that misses a link made just before. 0 when unknown.
-nlink_t LinkCount(int fd)
-{
-    struct statx info = {};
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_NLINK, &info) != 0)
-        return 0;
-    return info.stx_nlink;
-}
-
 // A full disk or quota stops a new file, where writing over the old file's own blocks
 // needs no new room.
 bool NoRoom(int error)
@@ -157,16 +143,15 @@ enum class TOutcome {
 
 // Owner, group and mode of the old file, the mode given last; then read back (into made),
 // because the kernel silently drops a set-gid bit that a saver outside the group gives, and
-// a file system may keep a flag or an inherited ACL that the old file does not have.
-bool MadeAlike(int fd, const struct stat &old, int oldFlags, struct stat &made)
+// a file system may keep an inherited ACL that the old file does not have.
+bool MadeAlike(int fd, const struct stat &old, struct stat &made)
 {
     if (::fstat(fd, &made) != 0)
         return false;
     if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
         return false;
     return ::fchmod(fd, old.st_mode & 07777) == 0 && ::fstat(fd, &made) == 0 && made.st_mode == old.st_mode
-        && made.st_uid == old.st_uid && made.st_gid == old.st_gid && FlagsOf(fd) == oldFlags
-        && !HasExtendedAttributes(fd);
+        && made.st_uid == old.st_uid && made.st_gid == old.st_gid && !HasExtendedAttributes(fd);
 }
 
 // A new file beside the old one, made exactly like it, takes its place once every byte
@@ -177,8 +162,10 @@ bool MadeAlike(int fd, const struct stat &old, int oldFlags, struct stat &made)
 // refused.
 TOutcome ReplaceByRename(const TSaveTarget &target, struct stat &written, TDescriptor &kept)
 {
+    if (target.info.st_nlink != 1)
+        return TOutcome::NotPossible;
     const std::optional<int> flags = FlagsOf(target.file.get());
-    if (LinkCount(target.file.get()) != 1 || !flags || HasExtendedAttributes(target.file.get()))
+    if (!flags || HasExtendedAttributes(target.file.get()))
         return TOutcome::NotPossible;
     const TDescriptor folder = OpenForFlush(target.folder.get());
     if (!folder.valid())
@@ -186,12 +173,14 @@ TOutcome ReplaceByRename(const TSaveTarget &target, struct stat &written, TDescr
     TNewImageFile file(target.folder.get(), 0600);
     if (!file.valid())
         return TOutcome::NotPossible;
-    // Flags first, while the file is still ours to change.
-    if (FlagsOf(file.get()) != flags)
-        ::ioctl(file.get(), FS_IOC_SETFLAGS, &*flags);
+    // Flags first, while the file is still ours to change; read back, as a file system may
+    // keep only some.
+    if (FlagsOf(file.get()) != flags
+        && (::ioctl(file.get(), FS_IOC_SETFLAGS, &*flags) != 0 || FlagsOf(file.get()) != flags))
+        return TOutcome::NotPossible;
     if (!WriteImageAt(file.get(), 0, ImageSize))
         return NoRoom(errno) ? TOutcome::NotPossible : TOutcome::Failed;
-    if (!MadeAlike(file.get(), target.info, *flags, written))
+    if (!MadeAlike(file.get(), target.info, written))
         return TOutcome::NotPossible;
     if (::fsync(file.get()) != 0)
         return NoRoom(errno) ? TOutcome::NotPossible : TOutcome::Failed;
@@ -282,11 +271,8 @@ TOutcome Save(TSaveTarget &target)
     // The file written stays open until the final look, so that its inode number cannot
     // pass meanwhile to another file put under the name.
     TDescriptor kept;
-    TOutcome outcome = TOutcome::NotPossible;
-    if (!target.file.valid())
-        outcome = SaveAsNewFile(target, written, kept);
-    else
-        outcome = ReplaceByRename(target, written, kept);
+    TOutcome outcome
+        = target.file.valid() ? ReplaceByRename(target, written, kept) : SaveAsNewFile(target, written, kept);
     if (outcome == TOutcome::NotPossible) {
         written = target.info;
         outcome = WriteInPlace(target);
@@ -301,10 +287,8 @@ TOutcome Save(TSaveTarget &target)
 
 void ReadProgramFile(const QString &name)
 {
-    const int fd = OpenRegularFileForReading(name);
     ProgramImage buffer;
-    const ssize_t count = ReadImage(fd, buffer);
-    ::close(fd);
+    const ssize_t count = ReadImage(OpenRegularFileForReading(name).get(), buffer);
     if (count < 0)
         Fail("Datei %1 kann nicht gelesen werden", name);
     std::copy_n(buffer.begin(), count, EpromImage.begin());

@@ -26,7 +26,7 @@ void ReadProgramFile(const QString &name);
 // the save then starts over from the name. In a sticky folder that others may write to, it
 // follows no link and writes no file of another user than the folder's owner, as a plain
 // create refuses them under Debian's defaults. It waits, as a plain open would, for a file
-// server's lease on the file to be given up (where /proc is missing, such a file is
+// server's lease on the file to be given up (where /proc is no procfs, such a file is
 // refused). Written in place (as a name that is a descriptor's link in /proc always is), it
 // holds a lock of its own on the file, and waits up to 2 s for another save, or a reader,
 // that holds it; then it writes as a plain write would. In a folder that only takes new

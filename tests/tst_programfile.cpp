@@ -24,6 +24,7 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -221,13 +222,13 @@ extern "C" int linkat(int fromfd, const char *from, int tofd, const char *to, in
     return int(::syscall(SYS_linkat, fromfd, from, tofd, to, flags));
 }
 
-extern "C" int faccessat(int fd, const char *file, int type, int flag) noexcept
+extern "C" int statfs(const char *file, struct statfs *buf) noexcept
 {
-    if (Lacking.procFiles && std::strncmp(file, "/proc/", 6) == 0) {
+    if (Lacking.procFiles && std::strncmp(file, "/proc", 5) == 0) {
         errno = ENOENT;
         return -1;
     }
-    return int(::syscall(SYS_faccessat2, fd, file, type, flag));
+    return int(::syscall(SYS_statfs, file, buf));
 }
 
 // The library calls the fourth parameter new, which C++ cannot.
