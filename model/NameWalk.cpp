@@ -147,14 +147,18 @@ bool MayUse(int folder, const struct stat &entry)
 
 // Through the descriptor's entry in /proc: that very file, which was seen to be a regular
 // file, so that the open can block as a plain open does (it waits for a file server's lease
-// to be given up) and no FIFO can hang it. Where /proc is no procfs or leads elsewhere, by
-// its name, non-blocking; either way only the file looked at.
+// to be given up) and no FIFO can hang it. Where /proc is no procfs, by its name,
+// non-blocking; either way only the file looked at.
 TDescriptor OpenFound(TFoundName &found, int flags)
 {
     flags |= O_NOCTTY | O_CLOEXEC;
     const QByteArray own = EntryInProc(found.file.get());
     TDescriptor opened(own.isEmpty() ? -1 : ::openat(AT_FDCWD, own.constData(), flags));
-    if (opened.valid() ? IsFileLookedAt(opened.get(), found.entry) : !own.isEmpty() && errno != ENOENT)
+    if (opened.valid() && !IsFileLookedAt(opened.get(), found.entry)) {
+        errno = ESTALE; // the open made it another file, as overlayfs copies up a hard-linked one
+        return TDescriptor();
+    }
+    if (opened.valid() || (!own.isEmpty() && errno != ENOENT))
         return opened;
     opened = TDescriptor(::openat(found.folder.get(), found.base.constData(), flags | O_NONBLOCK));
     return opened.valid() && IsFileLookedAt(opened.get(), found.entry) ? std::move(opened) : TDescriptor();

@@ -36,5 +36,5 @@ bool NameHolds(const QByteArray &name, const struct stat &file);
 bool MayUse(int folder, const struct stat &entry);
 
 // The file found, opened for reading or writing as a plain open opens a regular file; its
-// link count in entry read afresh.
+// link count in entry read afresh. ESTALE when the open made it another file.
 TDescriptor OpenFound(TFoundName &found, int flags);

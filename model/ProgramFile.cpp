@@ -297,11 +297,13 @@ void ReadProgramFile(const QString &name)
 void WriteProgramFile(const QString &name)
 {
     const QByteArray path = QFile::encodeName(name);
-    // Once more from the name when the file moved away during the save: three tries in all.
+    // Once more from the name when the file moved away during the save, or became another at
+    // its open: three tries in all.
     TOutcome outcome = TOutcome::Moved;
     for (int attempt = 0; attempt < 3 && outcome == TOutcome::Moved; ++attempt) {
         TSaveTarget target;
-        outcome = OpenSaveTarget(path, target) ? Save(target) : TOutcome::NotCreated;
+        const bool opened = OpenSaveTarget(path, target);
+        outcome = opened ? Save(target) : errno == ESTALE ? TOutcome::Moved : TOutcome::NotCreated;
     }
     if (outcome == TOutcome::NotCreated)
         Fail("Datei %1 kann nicht erstellt werden", name);
