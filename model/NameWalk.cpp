@@ -47,11 +47,6 @@ bool FollowedByKernel(int folder)
     return ::fstatfs(folder, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
 }
 
-bool SameFile(const struct stat &one, const struct stat &other)
-{
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 // Whether the file opened is the one looked at; its link count is read afresh on the way,
 // as FUSE and network file systems may answer fstat from a cache that misses a new link.
 bool IsFileLookedAt(int fd, struct stat &entry)
@@ -129,7 +124,8 @@ std::optional<TFoundName> FindName(const QByteArray &name)
 bool NameHolds(const QByteArray &name, const struct stat &file)
 {
     const std::optional<TFoundName> found = FindName(name);
-    return found && found->file.valid() && SameFile(found->entry, file);
+    return found && found->file.valid() && found->entry.st_dev == file.st_dev
+        && found->entry.st_ino == file.st_ino;
 }
 
 // As a plain create has it under Debian's defaults (fs.protected_symlinks=1,
@@ -145,10 +141,9 @@ bool MayUse(int folder, const struct stat &entry)
     return !shared || entry.st_uid == ::geteuid() || entry.st_uid == info.st_uid;
 }
 
-// Through the descriptor's entry in /proc: that very file, which was seen to be a regular
-// file, so that the open can block as a plain open does (it waits for a file server's lease
-// to be given up) and no FIFO can hang it. Where /proc is no procfs, by its name,
-// non-blocking; either way only the file looked at.
+// Through the descriptor's entry in /proc: that very file, seen to be a regular file, so the
+// open can block as a plain open does (for a file server's lease) and no FIFO can hang it.
+// Where /proc is no procfs, by its name, non-blocking; either way only the file looked at.
 TDescriptor OpenFound(TFoundName &found, int flags)
 {
     flags |= O_NOCTTY | O_CLOEXEC;

@@ -55,9 +55,8 @@ TNewImageFile::TNewImageFile(int folder, mode_t mode)
     , file(::openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode))
     , entryInProc(file.valid() ? EntryInProc(file.get()) : QByteArray())
 {
-    // An unnamed file is named later through its entry in /proc, unless the process may name
-    // it by the descriptor alone; without procfs a named file is safer than one that can
-    // never take the name.
+    // An unnamed file is named later through its entry in /proc, unless its descriptor alone
+    // may name it; without procfs a named file is safer than one that can never take the name.
     if (file.valid() && entryInProc.isEmpty())
         file = TDescriptor();
     else if (file.valid() || !NoUnnamedFiles(errno))

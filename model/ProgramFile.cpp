@@ -42,19 +42,15 @@ namespace {
 // lease (which a plain open waits for), is looked up part by part as a save looks it up,
 // so that what was saved under a long name loads again, and opened once seen to be a
 // regular file.
-int OpenForReading(const QString &name)
-{
-    const QByteArray path = QFile::encodeName(name);
-    const int fd = ::openat(AT_FDCWD, path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 || (errno != ENAMETOOLONG && errno != EWOULDBLOCK))
-        return fd;
-    std::optional<TFoundName> found = FindName(path);
-    return found && S_ISREG(found->entry.st_mode) ? OpenFound(*found, O_RDONLY).release() : -1;
-}
-
 TDescriptor OpenRegularFileForReading(const QString &name)
 {
-    TDescriptor file(OpenForReading(name));
+    const QByteArray path = QFile::encodeName(name);
+    TDescriptor file(::openat(AT_FDCWD, path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid() && (errno == ENAMETOOLONG || errno == EWOULDBLOCK)) {
+        std::optional<TFoundName> found = FindName(path);
+        if (found && S_ISREG(found->entry.st_mode))
+            file = OpenFound(*found, O_RDONLY);
+    }
     struct stat info = {};
     if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         Fail("Datei %1 kann nicht geöffnet werden", name);
@@ -162,9 +158,7 @@ bool MadeAlike(int fd, const struct stat &old, struct stat &made)
 // refused.
 TOutcome ReplaceByRename(const TSaveTarget &target, struct stat &written, TDescriptor &kept)
 {
-    if (target.info.st_nlink != 1)
-        return TOutcome::NotPossible;
-    const std::optional<int> flags = FlagsOf(target.file.get());
+    const std::optional<int> flags = target.info.st_nlink == 1 ? FlagsOf(target.file.get()) : std::nullopt;
     if (!flags || HasExtendedAttributes(target.file.get()))
         return TOutcome::NotPossible;
     const TDescriptor folder = OpenForFlush(target.folder.get());
@@ -173,8 +167,7 @@ TOutcome ReplaceByRename(const TSaveTarget &target, struct stat &written, TDescr
     TNewImageFile file(target.folder.get(), 0600);
     if (!file.valid())
         return TOutcome::NotPossible;
-    // Flags first, while the file is still ours to change; read back, as a file system may
-    // keep only some.
+    // Flags first, while the file is still ours to change; read back, as some may not stay.
     if (FlagsOf(file.get()) != flags
         && (::ioctl(file.get(), FS_IOC_SETFLAGS, &*flags) != 0 || FlagsOf(file.get()) != flags))
         return TOutcome::NotPossible;
@@ -227,10 +220,9 @@ TOutcome WriteInPlace(const TSaveTarget &target)
         return TOutcome::Failed;
     }
     // Where nothing can be reserved (ext2, ext3, many network and FUSE file systems) the
-    // file is written as a plain write would, but the part past its old end first, so a
-    // full disk is met before a byte of the old image changes and the old size can be put
-    // back. At risk there: a kill between the two writes leaves a short file's old bytes
-    // before the new image's tail. And on copy-on-write file systems (Btrfs, ZFS) even a
+    // part past the old end goes first, so a full disk is met before a byte of the old image
+    // changes and the old size can be put back; a kill between the two writes leaves a short
+    // file's old head before the new tail. On copy-on-write file systems (Btrfs, ZFS) even a
     // reserved write can meet a full disk part way.
     const off_t untouched = reserved ? 0 : std::min<off_t>(oldSize, ImageSize);
     if (!WriteImageAt(fd, untouched, ImageSize) || !WriteImageAt(fd, 0, untouched)) {

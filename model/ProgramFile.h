@@ -31,7 +31,11 @@ void ReadProgramFile(const QString &name);
 // holds a lock of its own on the file, and waits up to 2 s for another save, or a reader,
 // that holds it; then it writes as a plain write would. In a folder that only takes new
 // names (chattr +a) it makes no hidden file, except where the file system cannot say that
-// the folder is one (FUSE): there each save leaves one behind.
+// the folder is one (FUSE): there each save leaves one behind. What a file system hides, it
+// cannot keep, as no program writing there can: below bindfs --xattr-none attributes and an
+// ACL, below --hide-hard-links a second link, below --resolve-symlinks a link, which becomes
+// a file; and in an overlay, whose open for writing copies a file of the lower layer up
+// alone, a second link there, which keeps the old image.
 //
 // What a failed save leaves:
 // - Until the new image is complete in the file the name holds, the old file is
