@@ -31,8 +31,8 @@ std::optional<TFoundName> FindName(const QByteArray &name);
 // Whether the name, looked up afresh from its start, holds that file.
 bool NameHolds(const QByteArray &name, const struct stat &file);
 
-// In a sticky folder that others may write to, whether what it lists may be followed (a
-// link) or written (a file): only what belongs to the saving user or to the folder's owner.
+// In a sticky folder that all may write to (or, for a file, its group), whether what it lists
+// may be followed (a link) or written (a file): only the saving user's or the folder owner's.
 bool MayUse(int folder, const struct stat &entry);
 
 // The file found, opened for reading or writing as a plain open opens a regular file; its
