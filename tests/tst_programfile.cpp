@@ -1863,7 +1863,7 @@ private slots:
         FillImageWithNoise(43);
         Stage stage(root.path(), ImageBytes());
         stage.File("lauf.epr", stage.oldImage);
-        stage.File("anderes.epr", QByteArray(2 * ImageSize, '\x33'), 0600);
+        stage.File("anderes.epr", OldContent(2 * ImageSize), 0600);
         stage.HardLink("anderes.zwilling", "anderes.epr");
         for (const QString &folder : {u"proc"_s, u"proc/self"_s, u"proc/self/fd"_s})
             stage.Folder(folder, 0755, OtherUser, OtherUser);
