@@ -195,6 +195,8 @@ extern "C" int openat(int fd, const char *file, int oflag, ...)
     if ((oflag & O_CREAT) != 0 || (oflag & O_TMPFILE) == O_TMPFILE) {
         va_list rest;
         va_start(rest, oflag);
+        // The analyzer loses the va_start above on some paths through this function.
+        // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized)
         mode = va_arg(rest, mode_t);
         va_end(rest);
     }
