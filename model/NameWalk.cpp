@@ -7,6 +7,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -46,12 +47,27 @@ bool FollowedByKernel(int folder)
     return ::fstatfs(folder, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
 }
 
-bool SameFile(const struct stat &one, const struct stat &other)
+// Whether the file opened is the one looked at; its link count is read afresh on the way,
+// as FUSE and network file systems may answer fstat from a cache that misses a new link.
+bool IsFileLookedAt(int fd, struct stat &entry)
 {
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+    struct statx info = {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_INO | STATX_NLINK, &info) != 0
+        || makedev(info.stx_dev_major, info.stx_dev_minor) != entry.st_dev || info.stx_ino != entry.st_ino)
+        return false;
+    entry.st_nlink = info.stx_nlink;
+    return true;
 }
 
 } // namespace
+
+QByteArray EntryInProc(int fd)
+{
+    struct statfs info = {};
+    if (::statfs("/proc", &info) != 0 || info.f_type != PROC_SUPER_MAGIC)
+        return {};
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
 
 std::optional<TFoundName> FindName(const QByteArray &name)
 {
@@ -108,7 +124,8 @@ std::optional<TFoundName> FindName(const QByteArray &name)
 bool NameHolds(const QByteArray &name, const struct stat &file)
 {
     const std::optional<TFoundName> found = FindName(name);
-    return found && found->file.valid() && SameFile(found->entry, file);
+    return found && found->file.valid() && found->entry.st_dev == file.st_dev
+        && found->entry.st_ino == file.st_ino;
 }
 
 // As a plain create has it under Debian's defaults (fs.protected_symlinks=1,
@@ -124,20 +141,20 @@ bool MayUse(int folder, const struct stat &entry)
     return !shared || entry.st_uid == ::geteuid() || entry.st_uid == info.st_uid;
 }
 
-// Through the descriptor's entry in /proc: that very file, which was seen to be a regular
-// file, so that the open can block as a plain open does (it waits for a file server's lease
-// to be given up) and no FIFO can hang it. Without /proc, by its name, non-blocking, and
-// only if the name still holds that file.
-TDescriptor OpenFound(const TFoundName &found, int flags)
+// Through the descriptor's entry in /proc: that very file, seen to be a regular file, so the
+// open can block as a plain open does (for a file server's lease) and no FIFO can hang it.
+// Where /proc is no procfs, by its name, non-blocking; either way only the file looked at.
+TDescriptor OpenFound(TFoundName &found, int flags)
 {
     flags |= O_NOCTTY | O_CLOEXEC;
-    const QByteArray own = "/proc/self/fd/" + QByteArray::number(found.file.get());
-    TDescriptor opened(::openat(AT_FDCWD, own.constData(), flags));
-    if (opened.valid() || errno != ENOENT)
+    const QByteArray own = EntryInProc(found.file.get());
+    TDescriptor opened(own.isEmpty() ? -1 : ::openat(AT_FDCWD, own.constData(), flags));
+    if (opened.valid() && !IsFileLookedAt(opened.get(), found.entry)) {
+        errno = ESTALE; // the open made it another file, as overlayfs copies up a hard-linked one
+        return TDescriptor();
+    }
+    if (opened.valid() || (!own.isEmpty() && errno != ENOENT))
         return opened;
     opened = TDescriptor(::openat(found.folder.get(), found.base.constData(), flags | O_NONBLOCK));
-    struct stat info = {};
-    if (opened.valid() && (::fstat(opened.get(), &info) != 0 || !SameFile(info, found.entry)))
-        return TDescriptor();
-    return opened;
+    return opened.valid() && IsFileLookedAt(opened.get(), found.entry) ? std::move(opened) : TDescriptor();
 }

@@ -1,5 +1,7 @@
 #include "NewImageFile.h"
 
+#include "NameWalk.h"
+
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -38,15 +40,6 @@ bool NoUnnamedFiles(int error)
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT;
 }
 
-// An unnamed file is named later through its descriptor's entry in /proc, unless the
-// process may name it by the descriptor alone; without /proc a named file is safer than
-// one that can never take the name.
-bool NameableLater(int file)
-{
-    const QByteArray own = "/proc/self/fd/" + QByteArray::number(file);
-    return ::faccessat(AT_FDCWD, own.constData(), F_OK, 0) == 0;
-}
-
 // A folder that only takes new names (chattr +a) would keep a hidden one for ever.
 bool KeepsEveryName(int folder)
 {
@@ -60,8 +53,11 @@ bool KeepsEveryName(int folder)
 TNewImageFile::TNewImageFile(int folder, mode_t mode)
     : folder(folder)
     , file(::openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode))
+    , entryInProc(file.valid() ? EntryInProc(file.get()) : QByteArray())
 {
-    if (file.valid() && !NameableLater(file.get()))
+    // An unnamed file is named later through its entry in /proc, unless its descriptor alone
+    // may name it; without procfs a named file is safer than one that can never take the name.
+    if (file.valid() && entryInProc.isEmpty())
         file = TDescriptor();
     else if (file.valid() || !NoUnnamedFiles(errno))
         return;
@@ -83,8 +79,7 @@ bool TNewImageFile::LinkAs(const QByteArray &name) const
         return true;
     if (errno != ENOENT)
         return false;
-    const QByteArray own = "/proc/self/fd/" + QByteArray::number(file.get());
-    return ::linkat(AT_FDCWD, own.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+    return ::linkat(AT_FDCWD, entryInProc.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 bool TNewImageFile::TakeFreeName(const QByteArray &name)

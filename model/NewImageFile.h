@@ -36,5 +36,6 @@ private:
 
     int folder;
     TDescriptor file;
+    QByteArray entryInProc; // the unnamed file's
     QByteArray hiddenName; // empty while the file has no name
 };

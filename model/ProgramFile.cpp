@@ -42,27 +42,19 @@ namespace {
 // lease (which a plain open waits for), is looked up part by part as a save looks it up,
 // so that what was saved under a long name loads again, and opened once seen to be a
 // regular file.
-int OpenForReading(const QString &name)
+TDescriptor OpenRegularFileForReading(const QString &name)
 {
     const QByteArray path = QFile::encodeName(name);
-    const int fd = ::openat(AT_FDCWD, path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 || (errno != ENAMETOOLONG && errno != EWOULDBLOCK))
-        return fd;
-    const std::optional<TFoundName> found = FindName(path);
-    return found && S_ISREG(found->entry.st_mode) ? OpenFound(*found, O_RDONLY).release() : -1;
-}
-
-int OpenRegularFileForReading(const QString &name)
-{
-    const int fd = OpenForReading(name);
-    if (fd < 0)
-        Fail("Datei %1 kann nicht geöffnet werden", name);
-    struct stat info = {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        Fail("Datei %1 kann nicht geöffnet werden", name);
+    TDescriptor file(::openat(AT_FDCWD, path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid() && (errno == ENAMETOOLONG || errno == EWOULDBLOCK)) {
+        std::optional<TFoundName> found = FindName(path);
+        if (found && S_ISREG(found->entry.st_mode))
+            file = OpenFound(*found, O_RDONLY);
     }
-    return fd;
+    struct stat info = {};
+    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        Fail("Datei %1 kann nicht geöffnet werden", name);
+    return file;
 }
 
 // Reads up to one image; returns the byte count or -1 on a read error.
@@ -130,16 +122,6 @@ bool RenameRefused(int error)
     return error == EBUSY || error == EXDEV || error == EPERM || error == EACCES;
 }
 
-// The file's links as the file system has them now: FUSE and network file systems may
-// answer fstat from a cache that misses a link made just before. 0 when unknown.
-nlink_t LinkCount(int fd)
-{
-    struct statx info = {};
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_NLINK, &info) != 0)
-        return 0;
-    return info.stx_nlink;
-}
-
 // A full disk or quota stops a new file, where writing over the old file's own blocks
 // needs no new room.
 bool NoRoom(int error)
@@ -157,16 +139,15 @@ enum class TOutcome {
 
 // Owner, group and mode of the old file, the mode given last; then read back (into made),
 // because the kernel silently drops a set-gid bit that a saver outside the group gives, and
-// a file system may keep a flag or an inherited ACL that the old file does not have.
-bool MadeAlike(int fd, const struct stat &old, int oldFlags, struct stat &made)
+// a file system may keep an inherited ACL that the old file does not have.
+bool MadeAlike(int fd, const struct stat &old, struct stat &made)
 {
     if (::fstat(fd, &made) != 0)
         return false;
     if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
         return false;
     return ::fchmod(fd, old.st_mode & 07777) == 0 && ::fstat(fd, &made) == 0 && made.st_mode == old.st_mode
-        && made.st_uid == old.st_uid && made.st_gid == old.st_gid && FlagsOf(fd) == oldFlags
-        && !HasExtendedAttributes(fd);
+        && made.st_uid == old.st_uid && made.st_gid == old.st_gid && !HasExtendedAttributes(fd);
 }
 
 // A new file beside the old one, made exactly like it, takes its place once every byte
@@ -177,8 +158,8 @@ bool MadeAlike(int fd, const struct stat &old, int oldFlags, struct stat &made)
 // refused.
 TOutcome ReplaceByRename(const TSaveTarget &target, struct stat &written, TDescriptor &kept)
 {
-    const std::optional<int> flags = FlagsOf(target.file.get());
-    if (LinkCount(target.file.get()) != 1 || !flags || HasExtendedAttributes(target.file.get()))
+    const std::optional<int> flags = target.info.st_nlink == 1 ? FlagsOf(target.file.get()) : std::nullopt;
+    if (!flags || HasExtendedAttributes(target.file.get()))
         return TOutcome::NotPossible;
     const TDescriptor folder = OpenForFlush(target.folder.get());
     if (!folder.valid())
@@ -186,12 +167,13 @@ TOutcome ReplaceByRename(const TSaveTarget &target, struct stat &written, TDescr
     TNewImageFile file(target.folder.get(), 0600);
     if (!file.valid())
         return TOutcome::NotPossible;
-    // Flags first, while the file is still ours to change.
-    if (FlagsOf(file.get()) != flags)
-        ::ioctl(file.get(), FS_IOC_SETFLAGS, &*flags);
+    // Flags first, while the file is still ours to change; read back, as some may not stay.
+    if (FlagsOf(file.get()) != flags
+        && (::ioctl(file.get(), FS_IOC_SETFLAGS, &*flags) != 0 || FlagsOf(file.get()) != flags))
+        return TOutcome::NotPossible;
     if (!WriteImageAt(file.get(), 0, ImageSize))
         return NoRoom(errno) ? TOutcome::NotPossible : TOutcome::Failed;
-    if (!MadeAlike(file.get(), target.info, *flags, written))
+    if (!MadeAlike(file.get(), target.info, written))
         return TOutcome::NotPossible;
     if (::fsync(file.get()) != 0)
         return NoRoom(errno) ? TOutcome::NotPossible : TOutcome::Failed;
@@ -238,10 +220,9 @@ TOutcome WriteInPlace(const TSaveTarget &target)
         return TOutcome::Failed;
     }
     // Where nothing can be reserved (ext2, ext3, many network and FUSE file systems) the
-    // file is written as a plain write would, but the part past its old end first, so a
-    // full disk is met before a byte of the old image changes and the old size can be put
-    // back. At risk there: a kill between the two writes leaves a short file's old bytes
-    // before the new image's tail. And on copy-on-write file systems (Btrfs, ZFS) even a
+    // part past the old end goes first, so a full disk is met before a byte of the old image
+    // changes and the old size can be put back; a kill between the two writes leaves a short
+    // file's old head before the new tail. On copy-on-write file systems (Btrfs, ZFS) even a
     // reserved write can meet a full disk part way.
     const off_t untouched = reserved ? 0 : std::min<off_t>(oldSize, ImageSize);
     if (!WriteImageAt(fd, untouched, ImageSize) || !WriteImageAt(fd, 0, untouched)) {
@@ -282,11 +263,8 @@ TOutcome Save(TSaveTarget &target)
     // The file written stays open until the final look, so that its inode number cannot
     // pass meanwhile to another file put under the name.
     TDescriptor kept;
-    TOutcome outcome = TOutcome::NotPossible;
-    if (!target.file.valid())
-        outcome = SaveAsNewFile(target, written, kept);
-    else
-        outcome = ReplaceByRename(target, written, kept);
+    TOutcome outcome
+        = target.file.valid() ? ReplaceByRename(target, written, kept) : SaveAsNewFile(target, written, kept);
     if (outcome == TOutcome::NotPossible) {
         written = target.info;
         outcome = WriteInPlace(target);
@@ -301,10 +279,8 @@ TOutcome Save(TSaveTarget &target)
 
 void ReadProgramFile(const QString &name)
 {
-    const int fd = OpenRegularFileForReading(name);
     ProgramImage buffer;
-    const ssize_t count = ReadImage(fd, buffer);
-    ::close(fd);
+    const ssize_t count = ReadImage(OpenRegularFileForReading(name).get(), buffer);
     if (count < 0)
         Fail("Datei %1 kann nicht gelesen werden", name);
     std::copy_n(buffer.begin(), count, EpromImage.begin());
@@ -313,11 +289,13 @@ void ReadProgramFile(const QString &name)
 void WriteProgramFile(const QString &name)
 {
     const QByteArray path = QFile::encodeName(name);
-    // Once more from the name when the file moved away during the save: three tries in all.
+    // Once more from the name when the file moved away during the save, or became another at
+    // its open: three tries in all.
     TOutcome outcome = TOutcome::Moved;
     for (int attempt = 0; attempt < 3 && outcome == TOutcome::Moved; ++attempt) {
         TSaveTarget target;
-        outcome = OpenSaveTarget(path, target) ? Save(target) : TOutcome::NotCreated;
+        const bool opened = OpenSaveTarget(path, target);
+        outcome = opened ? Save(target) : errno == ESTALE ? TOutcome::Moved : TOutcome::NotCreated;
     }
     if (outcome == TOutcome::NotCreated)
         Fail("Datei %1 kann nicht erstellt werden", name);

@@ -15,7 +15,7 @@ struct TSaveTarget
     TDescriptor folder; // lookups only; needs no read permission
     QByteArray base; // the name in that folder
     TDescriptor file; // not valid when the name is free: the save makes a new file
-    struct stat info = {}; // the file's, when there is one
+    struct stat info = {}; // the file's, when there is one, its link count read afresh
 };
 
 // False when the name cannot be reached, holds no regular file, or its file may not be written.

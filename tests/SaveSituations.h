@@ -165,8 +165,9 @@ inline bool SetFlags(const QString &path, int flags)
 }
 
 // Something another program does while a save runs, at the save's next call of one C
-// library function (the test binary catches fallocate, fsync, fdatasync, flock, pwrite and
-// nanosleep, and openat where it opens a file, not a name for lookups only).
+// library function (the test binary catches fallocate, fsync, fdatasync, flock, pwrite,
+// nanosleep and statfs, and openat: "openat" where it opens a file, "lookup" where it opens
+// a name for lookups only).
 struct MidSave
 {
     QByteArray call; // the function that triggers it
@@ -227,6 +228,7 @@ struct Scene
     rlim_t descriptorLimit = RLIM_INFINITY;
     MidSave midSave; // what happens during the save, if anything
     int listingError = 0; // listing a file's attributes fails with this error
+    int closeError = 0; // closing a file open for writing fails with this error, once it is closed
     bool linkCountCached = false; // fstat and statx show one link, as a FUSE cache that missed a new link
     std::optional<bool>
         renamed; // whether the first expected file is a new one or the old one written in place

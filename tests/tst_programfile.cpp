@@ -24,6 +24,7 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -39,6 +40,7 @@ namespace {
 // the save's calls of them come here first and then go on to the kernel.
 MidSave CurrentMidSave;
 int ListingError = 0;
+int CloseError = 0;
 bool LinkCountCached = false;
 qint64 DiskRoom = -1; // -1: as much as the disk has
 Lacks Lacking;
@@ -56,6 +58,7 @@ public:
     {
         CurrentMidSave = scene.midSave;
         ListingError = scene.listingError;
+        CloseError = scene.closeError;
         LinkCountCached = scene.linkCountCached;
         DiskRoom = scene.diskRoom;
         Lacking = scene.lacks;
@@ -64,6 +67,7 @@ public:
     {
         CurrentMidSave = {};
         ListingError = 0;
+        CloseError = 0;
         LinkCountCached = false;
         DiskRoom = -1;
         Lacking = {};
@@ -191,11 +195,12 @@ extern "C" int openat(int fd, const char *file, int oflag, ...)
     if ((oflag & O_CREAT) != 0 || (oflag & O_TMPFILE) == O_TMPFILE) {
         va_list rest;
         va_start(rest, oflag);
+        // The analyzer loses the va_start above on some paths through this function.
+        // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized)
         mode = va_arg(rest, mode_t);
         va_end(rest);
     }
-    if ((oflag & O_PATH) == 0)
-        AtCall("openat");
+    AtCall((oflag & O_PATH) != 0 ? "lookup" : "openat");
     if (Lacking.unnamedFiles && (oflag & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
         return -1;
@@ -221,13 +226,14 @@ extern "C" int linkat(int fromfd, const char *from, int tofd, const char *to, in
     return int(::syscall(SYS_linkat, fromfd, from, tofd, to, flags));
 }
 
-extern "C" int faccessat(int fd, const char *file, int type, int flag) noexcept
+extern "C" int statfs(const char *file, struct statfs *buf) noexcept
 {
-    if (Lacking.procFiles && std::strncmp(file, "/proc/", 6) == 0) {
+    AtCall("statfs");
+    if (Lacking.procFiles && std::strncmp(file, "/proc", 5) == 0) {
         errno = ENOENT;
         return -1;
     }
-    return int(::syscall(SYS_faccessat2, fd, file, type, flag));
+    return int(::syscall(SYS_statfs, file, buf));
 }
 
 // The library calls the fourth parameter new, which C++ cannot.
@@ -252,6 +258,17 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept
         return -1;
     }
     return int(::syscall(SYS_ioctl, fd, request, argument));
+}
+
+// A file system whose flush at the close fails (FUSE, NFS) still closes the descriptor.
+extern "C" int close(int fd)
+{
+    const bool written = CloseError != 0 && (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY;
+    const int result = int(::syscall(SYS_close, fd));
+    if (result != 0 || !written)
+        return result;
+    errno = CloseError;
+    return -1;
 }
 
 extern "C" ssize_t flistxattr(int fd, char *list, size_t size) noexcept
@@ -541,9 +558,10 @@ bool HoldsNewImage(const Stage &stage, const char *name)
 }
 
 // On ext2, where a new file takes the lowest free inode number: once the name holds the new
-// image (at the flush after it), another program deletes the file and writes its own under
+// image (as the last look begins), another program deletes the file and writes its own under
 // the name, its other files taking the free numbers first. The save must notice at its last
-// look. A file with an attribute is written in place, a file without is replaced.
+// look, which a file it has closed by then would pass. A file with an attribute is written in
+// place, a file without is replaced.
 std::function<Scene(Stage &)> ReplacedWithItsInodeNumberBeforeTheLastLook(bool withAttribute)
 {
     return [=](Stage &stage) {
@@ -553,7 +571,7 @@ std::function<Scene(Stage &)> ReplacedWithItsInodeNumberBeforeTheLastLook(bool w
         const QByteArray path = QFile::encodeName(stage.Path("disk/lauf.epr"));
         if (withAttribute && ::setxattr(path.constData(), "user.note", "bank 3", 6, 0) != 0)
             return Skipped("this ext2 keeps no user attributes");
-        scene.midSave = {withAttribute ? "fdatasync" : "fsync", [&stage, done = false]() mutable {
+        scene.midSave = {"lookup", [&stage, done = false]() mutable {
                              if (done || !HoldsNewImage(stage, "disk/lauf.epr"))
                                  return;
                              done = true;
@@ -586,6 +604,21 @@ std::function<Scene(Stage &)> DeviceAtTheNameBeforeTheOpen(mode_t mode)
         scene.expected = {{stage.Path("disk/lauf.epr"), {}, S_IFCHR | mode, 0, 0, 1}};
         return scene;
     };
+}
+
+// An overlay of the stage's folder "unten" (the lower layer) at "ueber", as containers mount
+// theirs (hard links broken on copy-up); false where none can be mounted.
+bool MountedOverLowerLayer(Stage &stage)
+{
+    stage.Folder("oben", 0755);
+    stage.Folder("arbeit", 0755);
+    const QByteArray where = QFile::encodeName(stage.Folder("ueber", 0755));
+    const QByteArray layers = QFile::encodeName(u"lowerdir=%1,upperdir=%2,workdir=%3,index=off"_s.arg(
+        stage.Path("unten"), stage.Path("oben"), stage.Path("arbeit")));
+    if (::mount("overlay", where.constData(), "overlay", 0, layers.constData()) != 0)
+        return false;
+    stage.OnCleanup([where] { ::umount2(where.constData(), MNT_DETACH); });
+    return true;
 }
 
 // A process in a mount namespace of its own, where a file system of its own is mounted on
@@ -702,6 +735,36 @@ std::function<Scene(Stage &)> OthersFileInStickyFolder(mode_t folderMode, gid_t 
     };
 }
 
+// Another user's link to a file of ours in a sticky folder others may write to: followed
+// unless the whole world may write there, as the kernel has it under fs.protected_symlinks=1.
+std::function<Scene(Stage &)> OthersLinkInStickyFolder(mode_t folderMode)
+{
+    return [=](Stage &stage) {
+        stage.Folder("mine", 0700);
+        stage.File("mine/lauf.epr", stage.oldImage);
+        stage.Folder("tmp", folderMode, FolderOwner, SharedGroup);
+        stage.Link("tmp/lauf.epr", stage.Path("mine/lauf.epr"), OwnerUser);
+        const bool refused = (folderMode & S_IWOTH) != 0;
+        return Scene {stage.Path("tmp/lauf.epr"), refused ? CreateError : QString(),
+            {refused ? stage.Unchanged("mine/lauf.epr") : stage.Rewritten("mine/lauf.epr"),
+                stage.Unchanged("tmp/lauf.epr")}};
+    };
+}
+
+// A chain of links, each to the next, the last to the file: followed as far as the kernel
+// follows one (40 links), refused beyond.
+std::function<Scene(Stage &)> ChainOfLinks(int count)
+{
+    return [=](Stage &stage) {
+        stage.File("ziel.epr", stage.oldImage);
+        for (int link = count; link >= 1; --link)
+            stage.Link(u"glied%1"_s.arg(link), link == count ? u"ziel.epr"_s : u"glied%1"_s.arg(link + 1));
+        const bool refused = count > 40;
+        return Scene {stage.Path("glied1"), refused ? CreateError : QString(),
+            {refused ? stage.Unchanged("ziel.epr") : stage.Rewritten("ziel.epr"), stage.Unchanged("glied1")}};
+    };
+}
+
 const std::vector<SaveSituation> &SaveSituations()
 {
     static const std::vector<SaveSituation> situations {
@@ -712,14 +775,20 @@ const std::vector<SaveSituation> &SaveSituations()
                 scene.renamed = true; // owner given before the mode, which a change of owner clears
                 return scene;
             }},
-        {"another user's link in a sticky shared folder", Saver::Root, true,
+        {"another user's link in a sticky shared folder", Saver::Root, true, OthersLinkInStickyFolder(01777)},
+        {"another user's link in a sticky folder of a group", Saver::Root, true,
+            OthersLinkInStickyFolder(01770)},
+        {"another user's link in a sticky folder a group may write to but not list", Saver::Root, true,
+            OthersLinkInStickyFolder(01730)},
+        {"chain of five links", Saver::Self, false, ChainOfLinks(5)},
+        {"chain of 40 links", Saver::Self, false, ChainOfLinks(40)},
+        {"chain of 41 links", Saver::Self, false, ChainOfLinks(41)},
+        {"link whose text is 300 bytes", Saver::Self, false,
             [](Stage &stage) {
-                stage.Folder("mine", 0700);
-                stage.File("mine/lauf.epr", stage.oldImage);
-                stage.Folder("tmp", 01777, FolderOwner, FolderOwner);
-                stage.Link("tmp/lauf.epr", stage.Path("mine/lauf.epr"), OwnerUser);
-                return Scene {stage.Path("tmp/lauf.epr"), CreateError,
-                    {stage.Unchanged("mine/lauf.epr"), stage.Unchanged("tmp/lauf.epr")}};
+                stage.File("ziel.epr", stage.oldImage);
+                stage.Link("lauf.epr", QString(u"./"_s).repeated(146) + u"ziel.epr"_s);
+                return Scene {
+                    stage.Path("lauf.epr"), {}, {stage.Rewritten("ziel.epr"), stage.Unchanged("lauf.epr")}};
             }},
         {"own link in a sticky shared folder", Saver::Root, true,
             [](Stage &stage) {
@@ -848,6 +917,23 @@ const std::vector<SaveSituation> &SaveSituations()
                 scene.midSave = {"fsync", [&stage] { ReplaceByOtherProgram(stage); }};
                 return scene;
             }},
+        {"file replaced at the first two attempts", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), {}, {stage.Rewritten("lauf.epr")}};
+                scene.midSave = {"fsync", [&stage, replaced = 0]() mutable {
+                                     if (replaced++ < 2)
+                                         ReplaceByOtherProgram(stage);
+                                 }};
+                return scene;
+            }},
+        {"close of the written file fails, as where a FUSE file system's flush fails", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                Scene scene {stage.Path("lauf.epr"), WriteError, {stage.Rewritten("lauf.epr")}};
+                scene.closeError = EIO;
+                return scene;
+            }},
         {"folder of the path swapped for a link during a save", Saver::Root, true,
             [](Stage &stage) {
                 stage.Folder("user", 0755, OwnerUser, OwnerUser);
@@ -874,20 +960,30 @@ const std::vector<SaveSituation> &SaveSituations()
             [](Stage &stage) {
                 stage.Folder("unten", 0755);
                 stage.File("unten/lauf.epr", stage.oldImage);
-                stage.Folder("oben", 0755);
-                stage.Folder("arbeit", 0755);
-                const QByteArray where = QFile::encodeName(stage.Folder("ueber", 0755));
-                const QByteArray layers = QFile::encodeName(u"lowerdir=%1,upperdir=%2,workdir=%3"_s.arg(
-                    stage.Path("unten"), stage.Path("oben"), stage.Path("arbeit")));
-                if (::mount("overlay", where.constData(), "overlay", 0, layers.constData()) != 0)
+                if (!MountedOverLowerLayer(stage))
                     return Skipped("no overlay can be mounted here");
-                stage.OnCleanup([where] { ::umount2(where.constData(), MNT_DETACH); });
                 Scene scene {stage.Path("ueber/lauf.epr"), {},
                     {stage.Rewritten("ueber/lauf.epr"), stage.Unchanged("unten/lauf.epr")}};
                 // The copy in the upper layer carries an attribute of overlayfs's own, which it
                 // hides from the listing.
                 scene.renamed = true;
                 return scene;
+            }},
+        // The open for writing copies the file up alone, as for any program that writes it, as a
+        // new file, which the save looks up again and replaces: the second link, still in the
+        // lower layer, keeps the old image.
+        {"hard-linked file from an overlay's lower layer", Saver::Root, true,
+            [](Stage &stage) {
+                stage.Folder("unten", 0755);
+                stage.File("unten/lauf.epr", stage.oldImage);
+                stage.HardLink("unten/zwilling.epr", "unten/lauf.epr");
+                if (!MountedOverLowerLayer(stage))
+                    return Skipped("no overlay can be mounted here");
+                FileState copiedUp = stage.Rewritten("ueber/lauf.epr");
+                copiedUp.links = 1;
+                return Scene {stage.Path("ueber/lauf.epr"), {},
+                    {copiedUp, stage.Unchanged("ueber/zwilling.epr"), stage.Unchanged("unten/lauf.epr"),
+                        stage.Unchanged("unten/zwilling.epr")}};
             }},
         {"ext2, short file", Saver::Root, true, OnLoopDisk("ext2", {}, 2000, false)},
         {"ext2, hard-linked short file", Saver::Root, true, OnLoopDisk("ext2", {}, 2000, true)},
@@ -1526,16 +1622,20 @@ private slots:
     }
 
     // A name longer than PATH_MAX, under which a save works, loads as well; a FIFO there is
-    // refused as under any other name.
+    // refused as under any other name, also one swapped in after the walk, where the file is
+    // opened again by its name.
     void loadReadsANameLongerThanPathMax_data()
     {
         QTest::addColumn<bool>("fifo");
-        QTest::newRow("file") << false;
-        QTest::newRow("FIFO") << true;
+        QTest::addColumn<bool>("swapped");
+        QTest::newRow("file") << false << false;
+        QTest::newRow("FIFO") << true << false;
+        QTest::newRow("file swapped for a FIFO after the walk, where there is no /proc") << false << true;
     }
     void loadReadsANameLongerThanPathMax()
     {
         QFETCH(bool, fifo);
+        QFETCH(bool, swapped);
         QTemporaryDir root;
         FillImageWithNoise(13);
         Stage stage(root.path(), ImageBytes());
@@ -1548,9 +1648,21 @@ private slots:
         else
             stage.File(name, stage.newImage);
         EpromImage.fill(0);
+        Scene scene;
+        if (swapped) {
+            scene.lacks.procFiles = true;
+            scene.midSave = {"statfs", Once([&stage, name] {
+                                 QVERIFY(::rename(QFile::encodeName(stage.Path(name)).constData(),
+                                             QFile::encodeName(stage.Path(name + u".alt"_s)).constData())
+                                     == 0);
+                                 QCOMPARE(::mkfifo(QFile::encodeName(stage.Path(name)).constData(), 0600), 0);
+                             })};
+        }
         const QString path = deep + u"/lauf.epr"_s;
-        QCOMPARE(Load(path), fifo ? u"Datei %1 kann nicht geöffnet werden"_s.arg(path) : QString());
-        QCOMPARE(ImageBytes(), fifo ? QByteArray(ImageSize, '\0') : stage.newImage);
+        const bool refused = fifo || swapped;
+        const DuringSave during(scene);
+        QCOMPARE(Load(path), refused ? u"Datei %1 kann nicht geöffnet werden"_s.arg(path) : QString());
+        QCOMPARE(ImageBytes(), refused ? QByteArray(ImageSize, '\0') : stage.newImage);
     }
 
     void writeRefusesWhatCannotBeCreated_data()
@@ -1738,6 +1850,46 @@ private slots:
         }
         if (scene.renamed)
             QCOMPARE(InodeOf(scene.expected.front().path) != inodeBefore, *scene.renamed);
+        QCOMPARE(LeftoverTemporaries(root.path()), QStringList());
+    }
+
+    // In a chroot whose /proc is a plain folder another user may write to, that user puts
+    // links where this process's descriptors would have their entries, to another file of
+    // root's (with a second link, so that it would be written in place); the save writes the
+    // name's file and never that one.
+    void saveTrustsNoProcThatIsNoProcfs()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root: to mount a plain folder over /proc in a mount namespace of its own");
+        QTemporaryDir root;
+        FillImageWithNoise(43);
+        Stage stage(root.path(), ImageBytes());
+        stage.File("lauf.epr", stage.oldImage);
+        stage.File("anderes.epr", OldContent(2 * ImageSize), 0600);
+        stage.HardLink("anderes.zwilling", "anderes.epr");
+        for (const QString &folder : {u"proc"_s, u"proc/self"_s, u"proc/self/fd"_s})
+            stage.Folder(folder, 0755, OtherUser, OtherUser);
+        for (int fd = 3; fd <= 10; ++fd)
+            stage.Link(u"proc/self/fd/%1"_s.arg(fd), stage.Path("anderes.epr"), OtherUser);
+        const FileState other = stage.Unchanged("anderes.epr");
+        const FileState saved = stage.Rewritten("lauf.epr");
+        const QString image = stage.File("bild", stage.newImage);
+        const QByteArray plainFolder = QFile::encodeName(stage.Path("proc"));
+        QProcess saver;
+        saver.setChildProcessModifier([plainFolder] {
+            // In a mount namespace of its own, so that no other process sees that /proc.
+            if (::unshare(CLONE_NEWNS) != 0
+                || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || ::mount(plainFolder.constData(), "/proc", nullptr, MS_BIND, nullptr) != 0)
+                ::_exit(77);
+        });
+        saver.start(QStringLiteral(SAVE_LOOP), {stage.Path("lauf.epr"), image});
+        QVERIFY2(saver.waitForFinished(30000), "the save under the plain /proc did not end in 30 s");
+        if (saver.exitCode() == 77)
+            QSKIP("no mount namespace can be made here");
+        QCOMPARE(QString::fromUtf8(saver.readAllStandardOutput()).trimmed(), QString());
+        QCOMPARE(StateOf(stage.Path("anderes.epr")).Describe(), other.Describe());
+        QCOMPARE(StateOf(stage.Path("lauf.epr")).Describe(), saved.Describe());
         QCOMPARE(LeftoverTemporaries(root.path()), QStringList());
     }
 
