@@ -11,6 +11,7 @@
 #include "LedRowAccessible.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
+#include "QtPrivateNames.h"
 #include "RunButtons.h"
 #include "ScreenFit.h"
 #include "StepTimeline.h"
@@ -562,7 +563,7 @@ void TBlinkomat::Hilfe2Click()
     ShowMessageBox({"HelpBox", QMessageBox::Information, u"Information"_s, text}, [](QMessageBox &box) {
         box.setTextFormat(Qt::RichText);
         box.setTextInteractionFlags(Qt::TextBrowserInteraction);
-        auto *label = box.findChild<QLabel *>(u"qt_msgbox_label"_s);
+        auto *label = box.findChild<QLabel *>(MessageBoxText);
         label->setOpenExternalLinks(false); // opened here, so that a failure is told
         QObject::connect(label, &QLabel::linkActivated, &box, [&box] {
             OpenUserGuide(&box);
@@ -579,7 +580,7 @@ void TBlinkomat::Beenden1Click()
 
 void TBlinkomat::Laden1Click()
 {
-    QFileDialog *dialog = ProgramDialog(OpenDialog1, this, "OpenDialog1", QFileDialog::AcceptOpen);
+    TProgramDialog *dialog = ProgramDialog(OpenDialog1, this, "OpenDialog1", QFileDialog::AcceptOpen);
     if (!RunFileDialog(dialog))
         return;
     LoadProgram(dialog->selectedFiles().first());
@@ -651,7 +652,7 @@ bool ConfirmReplace(QWidget *parent, const QString &name)
 
 std::optional<QString> TBlinkomat::ChooseSaveName()
 {
-    QFileDialog *dialog = ProgramDialog(SaveDialog1, this, "SaveDialog1", QFileDialog::AcceptSave);
+    TProgramDialog *dialog = ProgramDialog(SaveDialog1, this, "SaveDialog1", QFileDialog::AcceptSave);
     if (!RunFileDialog(dialog))
         return std::nullopt;
     QString name = WithProgramSuffix(dialog->selectedFiles().first());

@@ -10,7 +10,6 @@
 class QAction;
 class QCheckBox;
 class QDropEvent;
-class QFileDialog;
 class QFocusEvent;
 class QGroupBox;
 class QLabel;
@@ -21,6 +20,7 @@ class QPushButton;
 class QScrollBar;
 class QTimer;
 class QToolButton;
+class TProgramDialog;
 
 // The editor's one window. It keeps no copy of the light program: every control mirrors
 // it, and UpdateControls brings them all in line with it. What it keeps is its own: each
@@ -53,8 +53,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    QFileDialog *OpenDialog1 = nullptr;
-    QFileDialog *SaveDialog1 = nullptr;
+    TProgramDialog *OpenDialog1 = nullptr;
+    TProgramDialog *SaveDialog1 = nullptr;
     QGroupBox *GroupBox1;
     QGroupBox *GroupBox2;
     QScrollBar *BankSlider;
