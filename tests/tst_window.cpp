@@ -740,7 +740,7 @@ private slots:
                 {std::pair(QIcon::Normal, ""), std::pair(QIcon::Disabled, "-disabled")}) {
                 const QImage shown
                     = Find<QToolButton>(name)->icon().pixmap(QSize(16, 16), ratio, mode).toImage();
-                const QImage drawn(QString(":/%1%2%3.xpm").arg(picture, drawing, suffix));
+                const QImage drawn(QString(PICTURES "/%1%2%3.xpm").arg(picture, drawing, suffix));
                 QVERIFY2(!drawn.isNull()
                         && shown.convertToFormat(QImage::Format_ARGB32)
                             == drawn.convertToFormat(QImage::Format_ARGB32),
@@ -772,7 +772,7 @@ private slots:
         expected.fill(shown.pixel(0, 0));
         QPainter painter(&expected);
         for (int lamp = 0; lamp < LampCount; ++lamp) {
-            const QImage picture(pattern & (1 << lamp) ? ":/led-lit.xpm" : ":/led-unlit.xpm");
+            const QImage picture(pattern & (1 << lamp) ? PICTURES "/led-lit.xpm" : PICTURES "/led-unlit.xpm");
             painter.drawImage(QPoint(LedLefts[lamp], LedTop) - around.topLeft(), picture);
         }
         painter.end();
