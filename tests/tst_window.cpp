@@ -772,7 +772,8 @@ private slots:
         expected.fill(shown.pixel(0, 0));
         QPainter painter(&expected);
         for (int lamp = 0; lamp < LampCount; ++lamp) {
-            const QImage picture(pattern & (1 << lamp) ? PICTURES "/led-lit.xpm" : PICTURES "/led-unlit.xpm");
+            const QString drawing = (pattern & (1 << lamp)) ? "led-lit" : "led-unlit";
+            const QImage picture(QString(PICTURES "/%1.xpm").arg(drawing));
             painter.drawImage(QPoint(LedLefts[lamp], LedTop) - around.topLeft(), picture);
         }
         painter.end();

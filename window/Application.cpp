@@ -80,7 +80,7 @@ void PrepareApplication(QApplication &application)
 
     // For the whole program, so menus, tooltips and boxes match the window.
     QApplication::setFont(QFont(WindowFontFamily(), 8));
-    QIcon icon(QPixmap(icon32::lichtorgel));
+    auto icon = QIcon(QPixmap(icon32::lichtorgel));
     icon.addPixmap(QPixmap(icon16::lichtorgel)); // drawn for itself, for title bars
     icon.addPixmap(QPixmap(icon64::lichtorgel)); // for a pixel ratio of 2
     QApplication::setWindowIcon(icon);

@@ -1,6 +1,8 @@
 #include "Drawings.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 // Each file names its array after its picture, whatever its ratio: the files of each ratio
 // go into a namespace of their own.
@@ -86,8 +88,7 @@ const TDrawn Drawn[] = {
 
 const char *const *Drawing(QStringView name, int ratio)
 {
-    for (const TDrawn &drawn : Drawn)
-        if (drawn.name == name)
-            return drawn.byRatio[ratio];
-    return nullptr;
+    const TDrawn *drawn = std::find_if(
+        std::begin(Drawn), std::end(Drawn), [name](const TDrawn &picture) { return picture.name == name; });
+    return drawn == std::end(Drawn) ? nullptr : drawn->byRatio.at(ratio);
 }
