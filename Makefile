@@ -119,7 +119,7 @@ lint: deps-checks build
 	@cppcheck --quiet --enable=warning,style,performance,portability --std=c++20 --language=c++ --library=qt \
 	  --error-exitcode=1 --inline-suppr --suppress=missingIncludeSystem --suppress=missingInclude \
 	  --suppress=normalCheckLevelMaxBranches \
-	  -I model -I window -I app $(SOURCES)
+	  -I model -I window -I app -I resources $(SOURCES)
 	@echo "cppcheck: clean"
 
 check-install: deps-checks release

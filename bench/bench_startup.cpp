@@ -1,5 +1,6 @@
-// Start-up time and memory of the editor beside a minimal Qt window, run alternately. On
-// an X server, also the time until the window is visible there, seen from outside.
+// Start-up time and memory of the editor beside its window without logic and a minimal Qt
+// window, run alternately. On an X server, also the time until the window is visible
+// there, seen from outside.
 
 #include "Stats.h"
 #include "WindowShown.h"
@@ -95,12 +96,13 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     const QString folder = QCoreApplication::applicationDirPath();
     const QString editor = folder + "/bench_startup_editor";
+    const QString copy = folder + "/bench_startup_copy";
     const QString minimal = folder + "/bench_startup_minimal";
     constexpr int runs = 31;
-    const QList<const char *> names {
-        "editor", "minimal Qt window, empty", "minimal Qt window, one label", "minimal Qt window, menu bar"};
+    const QList<const char *> names {"editor", "the editor's window without logic",
+        "minimal Qt window, empty", "minimal Qt window, one label", "minimal Qt window, menu bar"};
     const QList<std::pair<QString, QStringList>> programs {
-        {editor, {}}, {minimal, {}}, {minimal, {"--label"}}, {minimal, {"--menu"}}};
+        {editor, {}}, {copy, {}}, {minimal, {}}, {minimal, {"--label"}}, {minimal, {"--menu"}}};
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM", "default");
     std::optional<TWindowShown> watch;
     if (platform == u"xcb")

@@ -114,6 +114,12 @@ inline QWidget *ClientArea()
     return Blinkomat->centralWidget();
 }
 
+// The control that paints the LED row.
+inline QWidget *LedLamps()
+{
+    return Find<QWidget>("LEDLamps");
+}
+
 // A tick of the run's timer, sent at once rather than waited for.
 inline void Tick()
 {

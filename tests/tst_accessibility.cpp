@@ -81,12 +81,9 @@ private slots:
         QCOMPARE(row->parent()->object(), ClientArea());
         QCOMPARE(row->text(QAccessible::Name), QString("Lampen: 1 aus, 2 aus, 3 aus, 4 aus, 5 aus"));
         QVERIFY(!row->state().invisible);
-        // It is seen by a screen reader only: the window looks the same without it.
-        PatternAt(0, 0) = 0x15;
-        window->UpdateControls();
-        const QImage with = window->grab().toImage();
-        Find<QWidget>("LEDLamps")->hide();
-        QCOMPARE(window->grab().toImage(), with);
+        // It is the painted row, from the first LED's left to the last one's right.
+        const QPoint firstLed = ClientArea()->mapToGlobal(QPoint(LedLefts.front(), LedTop));
+        QCOMPARE(row->rect(), QRect(firstLed, QSize(LedLefts.back() + LedSize - LedLefts.front(), LedSize)));
     }
 
     void ledRowSaysWhichLampsAreLit_data()

@@ -15,10 +15,14 @@ class PaintCounter : public QObject
 {
 public:
     int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() != QEvent::Paint)
+            return false;
         const QRect ledRow(LedLefts.front(), LedTop, LedLefts.back() + LedSize - LedLefts.front(), LedSize);
-        if (event->type() == QEvent::Paint && static_cast<QPaintEvent *>(event)->rect().intersects(ledRow))
+        const QRect painted = static_cast<QPaintEvent *>(event)->rect();
+        const QPoint offset = static_cast<QWidget *>(watched)->mapTo(ClientArea(), QPoint());
+        if (painted.translated(offset).intersects(ledRow))
             ++paints;
         return false;
     }
@@ -265,10 +269,10 @@ private slots:
         slider->setFocus();
         QTest::keyClick(slider, Qt::Key_End);
         PaintCounter counter;
-        ClientArea()->installEventFilter(&counter);
+        LedLamps()->installEventFilter(&counter);
         SelectBank(0);
         window->UpdateControls();
-        ClientArea()->removeEventFilter(&counter);
+        LedLamps()->removeEventFilter(&counter);
         QCOMPARE(slider->value(), 0);
         QCOMPARE(counter.paints, 1);
     }
@@ -293,7 +297,7 @@ private slots:
         EnterCell(9);
         PatternAt(0, 9) = 0xC0; // bits the editor never touches
         PaintCounter counter;
-        ClientArea()->installEventFilter(&counter);
+        LedLamps()->installEventFilter(&counter);
         auto *check = Find<QCheckBox>(qPrintable(box));
 
         QTest::mouseClick(check, Qt::LeftButton);
@@ -303,7 +307,7 @@ private slots:
 
         QTest::mouseClick(check, Qt::LeftButton);
         QCOMPARE(int(PatternAt(0, 9)), 0xC0);
-        ClientArea()->removeEventFilter(&counter);
+        LedLamps()->removeEventFilter(&counter);
     }
 
     void ledRowShowsTheEditedCell_data()

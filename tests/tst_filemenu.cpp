@@ -225,12 +225,14 @@ private slots:
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("chosen"); // typed in the dialog before, "" for no choice yet
         QTest::addColumn<bool>("cancelledSince");
-        QTest::newRow("load, first time") << "Laden1" << "OpenDialog1" << "" << false;
-        QTest::newRow("load, cancelled before") << "Laden1" << "OpenDialog1" << "" << true;
-        QTest::newRow("load, after a choice") << "Laden1" << "OpenDialog1" << "lauf.EPR" << false;
-        QTest::newRow("load, after a choice and a cancel") << "Laden1" << "OpenDialog1" << "lauf.EPR" << true;
-        QTest::newRow("save as, first time") << "Speichernals1" << "SaveDialog1" << "" << false;
-        QTest::newRow("save as, after a choice") << "Speichernals1" << "SaveDialog1" << "demo" << false;
+        QTest::addColumn<QString>("typedBeforeCancel");
+        QTest::newRow("load, first time") << "Laden1" << "OpenDialog1" << "" << false << "";
+        QTest::newRow("load, cancelled before") << "Laden1" << "OpenDialog1" << "" << true << "";
+        QTest::newRow("load, after a choice") << "Laden1" << "OpenDialog1" << "lauf.EPR" << false << "";
+        QTest::newRow("load, after a choice and a cancel") << "Laden1" << "OpenDialog1" << "lauf.EPR" << true << "";
+        QTest::newRow("load, after a choice and another name cancelled") << "Laden1" << "OpenDialog1" << "lauf.EPR" << true << "anders";
+        QTest::newRow("save as, first time") << "Speichernals1" << "SaveDialog1" << "" << false << "";
+        QTest::newRow("save as, after a choice") << "Speichernals1" << "SaveDialog1" << "demo" << false << "";
         // clang-format on
     }
     void dialogOpensAtItsLastChoice()
@@ -239,6 +241,7 @@ private slots:
         QFETCH(QString, dialog);
         QFETCH(QString, chosen);
         QFETCH(bool, cancelledSince);
+        QFETCH(QString, typedBeforeCancel);
         QTemporaryDir working;
         const WorkingFolder startedIn(working.path());
         WriteBytes(PathOf("lauf.EPR"), QByteArray(ImageSize, '\0'));
@@ -247,7 +250,10 @@ private slots:
         if (!chosen.isEmpty() && dialog == "SaveDialog1")
             SaveAs(chosen);
         if (cancelledSince) {
-            AnswerFileDialog(dialog, folder->path(), {});
+            OnModal(dialog, [&typedBeforeCancel](QWidget *widget) {
+                QTest::keyClicks(widget->findChild<QLineEdit *>("fileNameEdit"), typedBeforeCancel);
+                QTest::keyClick(widget, Qt::Key_Escape);
+            });
             Trigger(qPrintable(item));
         }
 

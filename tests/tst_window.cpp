@@ -2,6 +2,7 @@
 
 #include "ProgramMemory.h"
 #include "ScreenFit.h"
+#include "TestRun.h"
 
 #include <QAction>
 #include <QBackingStore>
@@ -10,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -105,6 +107,19 @@ QPalette DarkPalette()
     dark.setColor(QPalette::HighlightedText, Qt::black);
     return dark;
 }
+
+// Counts the paint events each watched widget receives.
+class TPaintTally : public QObject
+{
+public:
+    QHash<QObject *, int> paints;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
 
 } // namespace
 
@@ -725,7 +740,7 @@ private slots:
                 {std::pair(QIcon::Normal, ""), std::pair(QIcon::Disabled, "-disabled")}) {
                 const QImage shown
                     = Find<QToolButton>(name)->icon().pixmap(QSize(16, 16), ratio, mode).toImage();
-                const QImage drawn(QString(":/%1%2%3.xpm").arg(picture, drawing, suffix));
+                const QImage drawn(QString(PICTURES "/%1%2%3.xpm").arg(picture, drawing, suffix));
                 QVERIFY2(!drawn.isNull()
                         && shown.convertToFormat(QImage::Format_ARGB32)
                             == drawn.convertToFormat(QImage::Format_ARGB32),
@@ -757,7 +772,8 @@ private slots:
         expected.fill(shown.pixel(0, 0));
         QPainter painter(&expected);
         for (int lamp = 0; lamp < LampCount; ++lamp) {
-            const QImage picture(pattern & (1 << lamp) ? ":/led-lit.xpm" : ":/led-unlit.xpm");
+            const QString drawing = (pattern & (1 << lamp)) ? "led-lit" : "led-unlit";
+            const QImage picture(QString(PICTURES "/%1.xpm").arg(drawing));
             painter.drawImage(QPoint(LedLefts[lamp], LedTop) - around.topLeft(), picture);
         }
         painter.end();
@@ -831,6 +847,66 @@ private slots:
                 QVERIFY2(qAbs(rowLeft - columnTop) <= 1, qPrintable(where + " not round"));
             }
         }
+    }
+
+    // A step of the run paints the LED row alone: what it leaves on the screen is the row
+    // as the whole window painted anew shows it, on a light and a dark palette
+    // (tests/CMakeLists.txt runs this at pixel ratios of 1.5 and 2 too).
+    void stepLeavesTheRowTheWholeWindowPaints_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void stepLeavesTheRowTheWholeWindowPaints()
+    {
+        QFETCH(bool, dark);
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+        if (dark)
+            QApplication::setPalette(DarkPalette());
+        for (const auto &[cell, pattern] : {std::pair(0, 0x15), std::pair(1, 0x0A), std::pair(2, 0x1F)})
+            PatternAt(0, cell) = Pattern(pattern);
+        QTest::mouseClick(Find<QToolButton>("StartTestButton"), Qt::LeftButton);
+        const QRect row(LedLefts.front(), LedTop, LedLefts.back() + LedSize - LedLefts.front(), LedSize);
+        for (int step = 1; step <= 3; ++step) {
+            Tick();
+            QImage shown = LedRowOnScreen().convertToFormat(QImage::Format_RGB32);
+            const QImage whole = window->grab().toImage();
+            const qreal ratio = whole.devicePixelRatio();
+            const QPointF at = ClientArea()->mapTo(window, row.topLeft()) * ratio;
+            QImage anew = whole.copy(QRectF(at, QSizeF(row.size()) * ratio).toAlignedRect());
+            anew = anew.convertToFormat(QImage::Format_RGB32);
+            shown.setDevicePixelRatio(1);
+            anew.setDevicePixelRatio(1);
+            QVERIFY2(
+                shown == anew, qPrintable(QString("step %1 at a pixel ratio of %2").arg(step).arg(ratio)));
+        }
+        QTest::mouseClick(Find<QToolButton>("StopTestButton"), Qt::LeftButton);
+    }
+
+    // During a run the steps repaint the LED row and no other control of the window.
+    void stepsRepaintTheLedRowAlone()
+    {
+        Find<QScrollBar>("TempoSlider")->setValue(MinTempo);
+        QTest::mouseClick(Find<QToolButton>("StartTestButton"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(); // the buttons switched by Start have painted
+        TPaintTally tally;
+        QList<QWidget *> widgets = window->findChildren<QWidget *>();
+        widgets << window;
+        for (QWidget *widget : widgets)
+            widget->installEventFilter(&tally);
+        QWidget *row = LedLamps();
+        QVERIFY2(QTest::qWaitFor([&] { return tally.paints.value(row) >= 10; }, 3000),
+            "ten steps of the run painting the LED row");
+        for (QWidget *widget : widgets)
+            widget->removeEventFilter(&tally);
+        tally.paints.remove(row);
+        QStringList others;
+        for (auto painted = tally.paints.cbegin(); painted != tally.paints.cend(); ++painted)
+            others << QString("%1 (%2)").arg(painted.key()->objectName()).arg(painted.value());
+        QVERIFY2(others.isEmpty(), qPrintable("painted as well: " + others.join(", ")));
+        QTest::mouseClick(Find<QToolButton>("StopTestButton"), Qt::LeftButton);
     }
 
     void picturesAreDrawnForEachPixelRatio_data()

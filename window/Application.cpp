@@ -1,7 +1,5 @@
 #include "Application.h"
 
-#include "XpmPicture.h"
-
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
@@ -15,6 +13,17 @@
 #include <clocale>
 #include <csignal>
 #include <langinfo.h>
+
+// The window icon's pictures, compiled in; each file names its array "lichtorgel".
+namespace icon16 {
+#include "lichtorgel-16.xpm"
+} // namespace icon16
+namespace icon32 {
+#include "lichtorgel.xpm"
+} // namespace icon32
+namespace icon64 {
+#include "lichtorgel@2x.xpm"
+} // namespace icon64
 
 QString ApplicationTitle(const QString &executablePath)
 {
@@ -71,8 +80,8 @@ void PrepareApplication(QApplication &application)
 
     // For the whole program, so menus, tooltips and boxes match the window.
     QApplication::setFont(QFont(WindowFontFamily(), 8));
-    QIcon icon(XpmPicture(QStringLiteral(":/lichtorgel.xpm")));
-    icon.addPixmap(XpmPicture(QStringLiteral(":/lichtorgel-16.xpm"))); // drawn for itself, for title bars
-    icon.addPixmap(XpmPicture(QStringLiteral(":/lichtorgel@2x.xpm"))); // for a pixel ratio of 2
+    auto icon = QIcon(QPixmap(icon32::lichtorgel));
+    icon.addPixmap(QPixmap(icon16::lichtorgel)); // drawn for itself, for title bars
+    icon.addPixmap(QPixmap(icon64::lichtorgel)); // for a pixel ratio of 2
     QApplication::setWindowIcon(icon);
 }

@@ -1,6 +1,6 @@
 #include "DrawnPicture.h"
 
-#include "XpmPicture.h"
+#include "Drawings.h"
 
 #include <QHash>
 #include <QIconEngine>
@@ -9,26 +9,18 @@
 
 #include <utility>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 constexpr int LogicalSide = 16;
-// The ratios drawn, lowest first, with the suffix of their file.
-constexpr std::pair<qreal, const char *> DrawnRatios[]
-    = {{1, ""}, {1.25, "@1.25x"}, {1.5, "@1.5x"}, {1.75, "@1.75x"}, {2, "@2x"}, {3, "@3x"}};
 
-// The file of the lowest ratio drawn at least as large as side pixels, else of the
+// The drawing of the lowest ratio drawn at least as large as side pixels, else of the
 // highest, as Qt's own icons choose among their pictures.
-QString DrawingFor(const QString &name, int side)
+const char *const *DrawingFor(const QString &name, int side)
 {
-    const char *suffix = "";
-    for (const auto &[ratio, drawn] : DrawnRatios) {
-        suffix = drawn;
-        if (qRound(LogicalSide * ratio) >= side)
-            break;
-    }
-    return u":/%1%2.xpm"_s.arg(name, QLatin1StringView(suffix));
+    int ratio = 0;
+    while (ratio < DrawnRatioCount - 1 && qRound(LogicalSide * DrawnRatios[ratio]) < side)
+        ++ratio;
+    return Drawing(name, ratio);
 }
 
 class TDrawnPictureEngine : public QIconEngine
@@ -43,11 +35,11 @@ public:
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
     {
-        const QString file = DrawingFor(
+        const char *const *drawing = DrawingFor(
             mode == QIcon::Disabled && !disabledName.isEmpty() ? disabledName : name, size.width());
-        auto decoded = drawings.find(file);
+        auto decoded = drawings.find(drawing);
         if (decoded == drawings.end())
-            decoded = drawings.insert(file, XpmPicture(file));
+            decoded = drawings.insert(drawing, QPixmap(drawing));
         // Larger than asked, it is scaled down, as Qt's icons do; smaller, it is left for the painter.
         if (decoded->width() > size.width() || decoded->height() > size.height())
             return decoded->scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -62,7 +54,7 @@ public:
 private:
     QString name;
     QString disabledName;
-    QHash<QString, QPixmap> drawings; // by file, decoded as the screens ask for them
+    QHash<const char *const *, QPixmap> drawings; // decoded as the screens ask for them
 };
 
 } // namespace

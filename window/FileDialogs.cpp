@@ -1,5 +1,6 @@
 #include "FileDialogs.h"
 
+#include "QtPrivateNames.h"
 #include "ScreenFit.h"
 
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
-#include <QLineEdit>
 #include <QLocale>
 #include <QTreeView>
 
@@ -17,20 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString ProgramFilter = u"EPROM-Programme (*.epr)"_s;
-
-// What a dialog keeps of its last choice, like a common dialog's file name.
-constexpr char LastChoice[] = "lastChoice";
-
-// The first time in the working folder with an empty name field; after a choice, in
-// that file's folder with its name typed.
-void PrepareFileDialog(QFileDialog *dialog)
-{
-    dialog->setNameFilter(ProgramFilter);
-    const QFileInfo chosen(dialog->property(LastChoice).toString());
-    dialog->setDirectory(chosen.fileName().isEmpty() ? QDir::currentPath() : chosen.absolutePath());
-    if (auto *field = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s))
-        field->setText(chosen.fileName());
-}
 
 // The columns of Qt's file model.
 constexpr int NameColumn = 0;
@@ -69,8 +55,8 @@ QVariant TGermanFileFormats::data(const QModelIndex &index, int role) const
 // of the width, and the user may still drag the other columns wider or narrower.
 void FitDetailColumns(QFileDialog *dialog)
 {
-    auto *view = dialog->findChild<QTreeView *>(u"treeView"_s);
-    auto *files = dialog->findChild<QFileSystemModel *>();
+    auto *view = dialog->findChild<QTreeView *>(FileDialogDetailView);
+    auto *files = qobject_cast<QFileSystemModel *>(dialog->proxyModel()->sourceModel());
     if (!view || !files)
         return;
     QHeaderView *header = view->header();
@@ -88,24 +74,34 @@ void FitDetailColumns(QFileDialog *dialog)
 
 } // namespace
 
-bool RunFileDialog(QFileDialog *dialog)
+// The first time in the working folder with an empty name field; after a choice, in
+// that file's folder with its name typed.
+void TProgramDialog::Prepare()
 {
-    PrepareFileDialog(dialog);
+    setNameFilter(ProgramFilter);
+    const QFileInfo chosen(lastChoice);
+    setDirectory(chosen.fileName().isEmpty() ? QDir::currentPath() : chosen.absolutePath());
+    selectFile(chosen.fileName());
+}
+
+bool RunFileDialog(TProgramDialog *dialog)
+{
+    dialog->Prepare();
     FitDialogToScreen(dialog, dialog->parentWidget()->window());
     const bool accepted = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
     if (accepted)
-        dialog->setProperty(LastChoice, dialog->selectedFiles().first());
+        dialog->lastChoice = dialog->selectedFiles().first();
     return accepted;
 }
 
 // Qt's own dialog, so it looks and behaves the same on every desktop. Made at first use,
 // since building it costs more than the whole window, and kept so it remembers its last name.
-QFileDialog *ProgramDialog(
-    QFileDialog *&dialog, QWidget *parent, const char *name, QFileDialog::AcceptMode mode)
+TProgramDialog *ProgramDialog(
+    TProgramDialog *&dialog, QWidget *parent, const char *name, QFileDialog::AcceptMode mode)
 {
     if (dialog)
         return dialog;
-    dialog = new QFileDialog(parent);
+    dialog = new TProgramDialog(parent);
     dialog->setObjectName(QLatin1StringView(name));
     dialog->setAcceptMode(mode);
     dialog->setOption(QFileDialog::DontUseNativeDialog);

@@ -1,6 +1,5 @@
 #include "GroupFrame.h"
 
-#include <QGroupBox>
 #include <QPainter>
 #include <QStyle>
 #include <qdrawutil.h>
@@ -15,19 +14,19 @@ constexpr int LowestTopLine = 12;
 
 } // namespace
 
-void PaintGroupFrame(QGroupBox *frame)
+void TGroupFrame::paintEvent(QPaintEvent *)
 {
-    QPainter painter(frame);
-    const QFontMetrics metrics = frame->fontMetrics();
-    const QString caption = frame->title();
+    QPainter painter(this);
+    const QFontMetrics metrics = fontMetrics();
+    const QString caption = title();
     const int topLine = qMin(metrics.height() / 2, LowestTopLine);
     const QRect captionRect(
         CaptionLeft, 0, metrics.horizontalAdvance(caption) + 2 * CaptionPadding, metrics.height());
 
     painter.save();
-    painter.setClipRegion(QRegion(frame->rect()) - captionRect);
-    qDrawShadeRect(&painter, frame->rect().adjusted(0, topLine, 0, 0), frame->palette(), true, 1, 0);
+    painter.setClipRegion(QRegion(rect()) - captionRect);
+    qDrawShadeRect(&painter, rect().adjusted(0, topLine, 0, 0), palette(), true, 1, 0);
     painter.restore();
-    frame->style()->drawItemText(&painter, captionRect, Qt::AlignCenter, frame->palette(), frame->isEnabled(),
-        caption, QPalette::WindowText);
+    style()->drawItemText(
+        &painter, captionRect, Qt::AlignCenter, palette(), isEnabled(), caption, QPalette::WindowText);
 }

@@ -6,9 +6,9 @@
 
 class QWidget;
 
-// What a screen reader learns of the painted LED row. The row is no control, so an
-// invisible widget over it carries its accessible element, whose name says which lamps
-// are lit, read from the model whenever it is asked.
+// What a screen reader learns of the LED row. The row only paints, and Qt gives such a
+// widget an element without a name, so its element is made here: a text whose name says
+// which lamps are lit, read from the model whenever it is asked.
 
 // The name of the row's element, so that it can be found.
 inline constexpr char LedRowElementName[] = "LEDLamps";

@@ -1,15 +1,17 @@
 #include "Main.h"
 
 #include "CellNumber.h"
+#include "ClassicScrollBar.h"
 #include "DrawnPicture.h"
 #include "DroppedFile.h"
 #include "ErrorBox.h"
 #include "FileDialogs.h"
-#include "FocusFrame.h"
 #include "GroupFrame.h"
+#include "LedLamps.h"
 #include "LedRowAccessible.h"
 #include "ProgramFile.h"
 #include "ProgramMemory.h"
+#include "QtPrivateNames.h"
 #include "RunButtons.h"
 #include "ScreenFit.h"
 #include "StepTimeline.h"
@@ -22,14 +24,11 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -49,18 +48,6 @@ namespace {
 
 constexpr QPoint WindowPosition(333, 110);
 constexpr QSize WindowSize(280, 363);
-constexpr int LedTop = 34;
-constexpr std::array<int, LampCount> LedLefts {40, 75, 110, 145, 180};
-constexpr QSize LedSize(16, 16);
-// The two pictures of LEDImages.
-constexpr int LitImage = 0;
-constexpr int UnlitImage = 1;
-constexpr QRect LedRow(QPoint(LedLefts.front(), LedTop),
-    QPoint(LedLefts.back() + LedSize.width() - 1, LedTop + LedSize.height() - 1));
-
-// Set on the window once it has been on screen, from when on its size is the user's.
-constexpr char FirstExposeSeen[] = "firstExposeSeen";
-
 // When the run's steps are due.
 TStepTimeline StepTimeline;
 // When a screen reader may next hear of the LEDs during a run.
@@ -84,43 +71,12 @@ QLabel *PlaceLabel(QWidget *parent, const char *name, QPoint position, const QSt
 
 QScrollBar *PlaceSlider(QWidget *parent, const char *name, QRect geometry, int minimum, int maximum)
 {
-    auto *slider = Place<QScrollBar>(parent, name, geometry);
-    slider->setOrientation(Qt::Horizontal);
+    auto *slider = Place<TClassicScrollBar>(parent, name, geometry);
     slider->setRange(minimum, maximum);
     slider->setSingleStep(1);
     slider->setPageStep(1);
     slider->setFocusPolicy(Qt::StrongFocus);
     return slider;
-}
-
-// The keys of a classic horizontal scroll bar: Left, Up and Page Up toward the lower
-// value, Right, Down and Page Down toward the higher. Qt's scroll bar turns the wheel that
-// way, but Left and Right the other way round, so the keys are all mapped here.
-QAbstractSlider::SliderAction ClassicScrollAction(int key)
-{
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        return QAbstractSlider::SliderSingleStepSub;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        return QAbstractSlider::SliderSingleStepAdd;
-    case Qt::Key_PageUp:
-        return QAbstractSlider::SliderPageStepSub;
-    case Qt::Key_PageDown:
-        return QAbstractSlider::SliderPageStepAdd;
-    default:
-        return QAbstractSlider::SliderNoAction;
-    }
-}
-
-bool ScrollKeyPress(QScrollBar *slider, const QKeyEvent *key)
-{
-    const QAbstractSlider::SliderAction action = ClassicScrollAction(key->key());
-    if (action == QAbstractSlider::SliderNoAction)
-        return false;
-    slider->triggerAction(action);
-    return true;
 }
 
 QToolButton *PlaceImageButton(QWidget *parent, const char *name, QPoint position, const QString &picture)
@@ -167,21 +123,16 @@ void TBlinkomat::CreateControls()
 
     auto *clientArea = new QWidget(this);
     clientArea->setObjectName(u"ClientArea"_s);
-    clientArea->installEventFilter(this);
     setCentralWidget(clientArea);
 
-    GroupBox1 = Place<QGroupBox>(clientArea, "GroupBox1", {8, 0, 257, 17});
+    GroupBox1 = Place<TGroupFrame>(clientArea, "GroupBox1", {8, 0, 257, 17});
     GroupBox1->setTitle(u"LED-Anzeige"_s);
     InstallLedRowAccessible();
-    // It paints nothing, so the row FormPaint draws shows through it.
-    LEDLamps = Place<QWidget>(clientArea, LedRowElementName, LedRow);
+    LEDLamps = Place<TLedLamps>(clientArea, LedRowElementName, TLedLamps::Place);
     CreateAddressFrame();
-    LEDImages = {DrawnPicture(u"led-lit"_s), DrawnPicture(u"led-unlit"_s)};
     CreateMenu();
     CreateBitsFrame();
     CreateTestFrame();
-    for (QGroupBox *frame : {GroupBox1, GroupBox2, GroupBox3, GroupBox4})
-        frame->installEventFilter(this);
     LightTimer = new QTimer(this);
     LightTimer->setObjectName(u"LightTimer"_s);
     LightTimer->setTimerType(Qt::PreciseTimer);
@@ -190,10 +141,9 @@ void TBlinkomat::CreateControls()
 
 void TBlinkomat::CreateAddressFrame()
 {
-    GroupBox2 = Place<QGroupBox>(centralWidget(), "GroupBox2", {8, 64, 257, 73});
+    GroupBox2 = Place<TGroupFrame>(centralWidget(), "GroupBox2", {8, 64, 257, 73});
     GroupBox2->setTitle(u"Adresse im EPROM"_s);
     BankSlider = PlaceSlider(GroupBox2, "BankSlider", {8, 16, 145, 17}, 0, BankCount - 1);
-    BankSlider->installEventFilter(this);
     BankSlider->setToolTip(u"Hier wird die Speicherbank gewählt. Die Lichtorgel kann die Speicherbänke 0 "
                            "bis 9 ansprechen, eventuell auch alle 16."_s);
     BankSlider->setAccessibleName(u"Speicherbank"_s);
@@ -217,7 +167,7 @@ void TBlinkomat::CreateAddressFrame()
 
 void TBlinkomat::CreateBitsFrame()
 {
-    GroupBox3 = Place<QGroupBox>(centralWidget(), "GroupBox3", {8, 144, 257, 105});
+    GroupBox3 = Place<TGroupFrame>(centralWidget(), "GroupBox3", {8, 144, 257, 105});
     GroupBox3->setTitle(u"Anzeige-Bits"_s);
     struct TBitBox
     {
@@ -248,7 +198,7 @@ void TBlinkomat::CreateBitsFrame()
 
 void TBlinkomat::CreateTestFrame()
 {
-    GroupBox4 = Place<QGroupBox>(centralWidget(), "GroupBox4", {8, 256, 257, 49});
+    GroupBox4 = Place<TGroupFrame>(centralWidget(), "GroupBox4", {8, 256, 257, 49});
     GroupBox4->setTitle(u"Testbereich"_s);
     StopTestButton = PlaceImageButton(GroupBox4, "StopTestButton", {8, 16}, u"stop"_s);
     StopTestButton->setToolTip(u"Beendet einen Testablauf"_s);
@@ -257,7 +207,6 @@ void TBlinkomat::CreateTestFrame()
     StartTestButton->setToolTip(u"Startet einen Testablauf des Lichtorgelprogramms"_s);
     StartTestButton->setAccessibleName(u"Start"_s);
     TempoSlider = PlaceSlider(GroupBox4, "TempoSlider", {64, 19, 113, 17}, MinTempo, MaxTempo);
-    TempoSlider->installEventFilter(this);
     TempoSlider->setToolTip(u"Stellt das Tempo für das Lichtorgelprogramm ein."_s);
     TempoSlider->setAccessibleName(u"Tempo"_s);
     Label3 = PlaceLabel(GroupBox4, "Label3", {184, 20}, u"Tempo"_s);
@@ -327,7 +276,7 @@ void TBlinkomat::showEvent(QShowEvent *event)
 {
     // The outer size counts the frame, which a window manager adds once the window is on
     // screen: the size is set when it first appears, and the user's after that.
-    if (!windowHandle()->property(FirstExposeSeen).toBool())
+    if (!SizeFitted)
         windowHandle()->installEventFilter(this);
     QMainWindow::showEvent(event);
 }
@@ -336,43 +285,11 @@ void TBlinkomat::showEvent(QShowEvent *event)
 bool TBlinkomat::eventFilter(QObject *watched, QEvent *event)
 {
     bool taken = false;
-    if (watched == centralWidget())
-        ClientAreaEvent(event);
-    else if (auto *frame = qobject_cast<QGroupBox *>(watched))
-        taken = FrameEvent(frame, event);
-    else if (watched == BankSlider || watched == TempoSlider)
-        taken = ScrollBarEvent(static_cast<QScrollBar *>(watched), event);
-    else if (watched == AddressEdit)
+    if (watched == AddressEdit)
         taken = CellFieldEvent(event);
     else if (watched == windowHandle())
         NativeWindowEvent(event);
     return taken || QMainWindow::eventFilter(watched, event);
-}
-
-void TBlinkomat::ClientAreaEvent(const QEvent *event)
-{
-    if (event->type() == QEvent::Paint)
-        FormPaint();
-}
-
-bool TBlinkomat::FrameEvent(QGroupBox *frame, const QEvent *event)
-{
-    if (event->type() != QEvent::Paint)
-        return false;
-    PaintGroupFrame(frame);
-    return true;
-}
-
-bool TBlinkomat::ScrollBarEvent(QScrollBar *bar, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress)
-        return ScrollKeyPress(bar, static_cast<QKeyEvent *>(event));
-    if (event->type() != QEvent::Paint)
-        return false;
-    bar->event(event); // the bar itself, then its focus on top
-    if (bar->hasFocus())
-        PaintFocusFrame(bar);
-    return true;
 }
 
 bool TBlinkomat::CellFieldEvent(QEvent *event)
@@ -413,7 +330,7 @@ void TBlinkomat::NativeWindowEvent(const QEvent *event)
 void TBlinkomat::FitOuterSize()
 {
     windowHandle()->removeEventFilter(this);
-    windowHandle()->setProperty(FirstExposeSeen, true);
+    SizeFitted = true;
     resize(WindowSize - (frameGeometry().size() - size()));
 }
 
@@ -459,8 +376,7 @@ void TBlinkomat::UpdateControls()
         BankLabel->adjustSize();
         ShowCurrentCell();
         DisplayPattern = CurrentPattern();
-        Blinkomat->repaint();
-        AnnounceLedRow(LEDLamps);
+        ShowLedRow();
         const auto boxes = BitBoxes();
         for (int bit = 0; bit < PatternBitCount; ++bit)
             boxes[bit]->setChecked(DisplayPattern & (1u << bit));
@@ -471,16 +387,6 @@ void TBlinkomat::UpdateControls()
 void TBlinkomat::ShowCurrentCell()
 {
     AddressEdit->setText(QString::number(CurrentCell));
-}
-
-void TBlinkomat::FormPaint()
-{
-    const Pattern pattern = ShownPattern();
-    QPainter painter(centralWidget());
-    for (int led = 0; led < LampCount; ++led) {
-        const bool lit = pattern & (1u << led);
-        LEDImages[lit ? LitImage : UnlitImage].paint(&painter, QRect(QPoint(LedLefts[led], LedTop), LedSize));
-    }
 }
 
 void TBlinkomat::BankSliderChange()
@@ -517,15 +423,19 @@ void TBlinkomat::DownButtonClick()
         UpdateControls();
 }
 
-// The whole window is repainted through Blinkomat, the one instance the program names,
-// so the LED of a lamp bit follows at once; the jump-back bit has no LED to repaint.
+// The LED of a lamp bit follows at once; the jump-back bit has no LED to repaint.
 void TBlinkomat::BitBoxClick(int bit)
 {
     SetPatternBit(bit, BitBoxes()[bit]->isChecked());
-    if (bit < LampCount) {
-        Blinkomat->repaint();
-        AnnounceLedRow(LEDLamps);
-    }
+    if (bit < LampCount)
+        ShowLedRow();
+}
+
+// The row is repainted itself: a repaint of the window leaves an opaque control as it is.
+void TBlinkomat::ShowLedRow()
+{
+    LEDLamps->repaint();
+    AnnounceLedRow(LEDLamps);
 }
 
 void TBlinkomat::D0CheckBoxClick()
@@ -609,7 +519,7 @@ void TBlinkomat::LightTimerTimer()
 {
     StepTestRun();
     // During a run only the LEDs change; painting just their row keeps each step cheap and on time.
-    Blinkomat->centralWidget()->repaint(LedRow);
+    LEDLamps->repaint();
     StepTimeline.StepTaken(StepClockNs(), TestPeriod(TempoSlider->value()));
     WaitForNextStep();
     // Once the next step is set, so the word for a screen reader delays no step.
@@ -653,7 +563,7 @@ void TBlinkomat::Hilfe2Click()
     ShowMessageBox({"HelpBox", QMessageBox::Information, u"Information"_s, text}, [](QMessageBox &box) {
         box.setTextFormat(Qt::RichText);
         box.setTextInteractionFlags(Qt::TextBrowserInteraction);
-        auto *label = box.findChild<QLabel *>(u"qt_msgbox_label"_s);
+        auto *label = box.findChild<QLabel *>(MessageBoxText);
         label->setOpenExternalLinks(false); // opened here, so that a failure is told
         QObject::connect(label, &QLabel::linkActivated, &box, [&box] {
             OpenUserGuide(&box);
@@ -670,7 +580,7 @@ void TBlinkomat::Beenden1Click()
 
 void TBlinkomat::Laden1Click()
 {
-    QFileDialog *dialog = ProgramDialog(OpenDialog1, this, "OpenDialog1", QFileDialog::AcceptOpen);
+    TProgramDialog *dialog = ProgramDialog(OpenDialog1, this, "OpenDialog1", QFileDialog::AcceptOpen);
     if (!RunFileDialog(dialog))
         return;
     LoadProgram(dialog->selectedFiles().first());
@@ -742,7 +652,7 @@ bool ConfirmReplace(QWidget *parent, const QString &name)
 
 std::optional<QString> TBlinkomat::ChooseSaveName()
 {
-    QFileDialog *dialog = ProgramDialog(SaveDialog1, this, "SaveDialog1", QFileDialog::AcceptSave);
+    TProgramDialog *dialog = ProgramDialog(SaveDialog1, this, "SaveDialog1", QFileDialog::AcceptSave);
     if (!RunFileDialog(dialog))
         return std::nullopt;
     QString name = WithProgramSuffix(dialog->selectedFiles().first());

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -11,7 +10,6 @@
 class QAction;
 class QCheckBox;
 class QDropEvent;
-class QFileDialog;
 class QFocusEvent;
 class QGroupBox;
 class QLabel;
@@ -22,12 +20,13 @@ class QPushButton;
 class QScrollBar;
 class QTimer;
 class QToolButton;
+class TProgramDialog;
 
 // The editor's one window. It keeps no copy of the light program: every control mirrors
 // it, and UpdateControls brings them all in line with it. What it keeps is its own: each
-// file dialog's last choice (a property of the dialog, as a common dialog keeps its file
-// name) and that the window has been on screen once (a property of its native window,
-// from when on its size is the user's). When the running test's steps are due (the
+// file dialog's last choice (kept by the dialog, as a common dialog keeps its file name)
+// and that its size has been fitted once it was first on screen, from when on its size is
+// the user's. When the running test's steps are due (the
 // timeline, so a step late by a few milliseconds does not put off all that follow) is
 // kept beside it, in Main.cpp, as the one window's module state.
 class TBlinkomat : public QMainWindow
@@ -54,8 +53,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    QFileDialog *OpenDialog1 = nullptr;
-    QFileDialog *SaveDialog1 = nullptr;
+    TProgramDialog *OpenDialog1 = nullptr;
+    TProgramDialog *SaveDialog1 = nullptr;
     QGroupBox *GroupBox1;
     QGroupBox *GroupBox2;
     QScrollBar *BankSlider;
@@ -63,7 +62,6 @@ private:
     QLineEdit *AddressEdit;
     QPushButton *UpButton;
     QPushButton *DownButton;
-    std::array<QIcon, 2> LEDImages; // lit, unlit
     QMenuBar *MainMenu1;
     QMenu *Datei1;
     QAction *Laden1;
@@ -88,13 +86,14 @@ private:
     QScrollBar *TempoSlider;
     QLabel *Label3;
     QTimer *LightTimer;
-    // Over the painted LED row, invisible: what a screen reader reads of it.
+    // The LED row; a screen reader reads its lamps.
     QWidget *LEDLamps;
     // The control that had the focus when the running test started, to have it back at Stop.
     QPointer<QWidget> FocusBeforeRun;
+    // Set once the window has been on screen and its outer size fitted; from then on its size is the user's.
+    bool SizeFitted = false;
 
     void FormCreate();
-    void FormPaint();
     void BankSliderChange();
     void AddressEditKeyPress();
     void UpButtonClick();
@@ -129,6 +128,7 @@ private:
 
     std::array<QCheckBox *, 6> BitBoxes() const;
     void BitBoxClick(int bit);
+    void ShowLedRow();
     void StartLightTimer();
     void WaitForNextStep();
     std::optional<QString> ChooseSaveName();
@@ -138,9 +138,6 @@ private:
     void DescribeTempo();
     void RestoreFocusAfterRun();
     bool TakeProgramDrag(QDropEvent *event);
-    void ClientAreaEvent(const QEvent *event);
-    bool FrameEvent(QGroupBox *frame, const QEvent *event);
-    bool ScrollBarEvent(QScrollBar *bar, QEvent *event);
     bool CellFieldEvent(QEvent *event);
     bool CellFieldDrop(QDropEvent *event);
     void NativeWindowEvent(const QEvent *event);
