@@ -339,19 +339,76 @@ private slots:
             qPrintable(QString("one edge of the bar's frame: %1").arg(sliderLeastEdge)));
     }
 
-    // A desktop's highlight may be nearly as pale as a light bar or as deep as a dark one:
-    // the frame is darkened or lightened then, so that it still stands out from the bar.
+    // Each bar paints itself as a plain scroll bar of its size and value would, its groove,
+    // handle and arrows, focused or not; the focus frame only covers its edges. Read from
+    // what the window painted, against the plain bar drawn beside it.
+    void scrollBarsPaintThemselves_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("focused");
+        for (const char *name : {"BankSlider", "TempoSlider"}) {
+            QTest::addRow("%s", name) << name << false;
+            QTest::addRow("%s, focused", name) << name << true;
+        }
+    }
+    void scrollBarsPaintThemselves()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, focused);
+        auto *bar = Find<QScrollBar>(qPrintable(name));
+        QWidget *focus = focused ? static_cast<QWidget *>(bar) : Find<QWidget>("D0CheckBox");
+        bar->setValue(bar->minimum() + 3);
+        focus->setFocus(Qt::TabFocusReason);
+        const QImage painted = PaintedAfter(window);
+        QCOMPARE(bar->hasFocus(), focused);
+
+        QScrollBar plain(Qt::Horizontal, bar->parentWidget());
+        plain.hide(); // drawn below, never on the window
+        plain.setGeometry(bar->geometry());
+        plain.setRange(bar->minimum(), bar->maximum());
+        plain.setPageStep(bar->pageStep());
+        plain.setValue(bar->value());
+        // On the window's picture at the bar's place, so that it lies on the screen's pixels
+        // as the bar does at any pixel ratio.
+        QImage drawn = painted.copy();
+        const QPoint place = bar->mapTo(window, QPoint(0, 0));
+        plain.render(&drawn, place);
+
+        const qreal ratio = painted.devicePixelRatio();
+        const QRect onScreen = QRectF(QPointF(place) * ratio, QSizeF(bar->size()) * ratio).toAlignedRect();
+        // Inside the frame, two 96-dpi pixels wide, where the bar has the focus, and a pixel
+        // more, where the frame's edge meets the bar's.
+        const int inset = focused ? qCeil(2 * ratio) + 1 : 0;
+        const QRect inside = onScreen.adjusted(inset, inset, -inset, -inset);
+        int differing = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                differing += painted.pixel(x, y) != drawn.pixel(x, y);
+        QVERIFY2(differing == 0,
+            qPrintable(QString("%1 of the bar's %2 pixels differ from a plain bar's")
+                           .arg(differing)
+                           .arg(inside.width() * inside.height())));
+    }
+
+    // The frame is the palette's highlight where it stands out from the bar; a desktop's
+    // highlight may be nearly as pale as a light bar or as deep as a dark one: the frame is
+    // darkened or lightened then, keeping its hue, so that it still stands out.
     void scrollBarFocusStandsOutOfAnyHighlight_data()
     {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QColor>("highlight");
-        QTest::newRow("pale on light") << false << QColor(190, 220, 250);
-        QTest::newRow("deep on dark") << true << QColor(20, 45, 90);
+        QTest::addColumn<QColor>("frame");
+        QTest::newRow("pale on light") << false << QColor(190, 220, 250) << QColor(14, 96, 178);
+        QTest::newRow("deep on dark") << true << QColor(20, 45, 90) << QColor(100, 143, 220);
+        QTest::newRow("deep on light, as it is") << false << QColor(20, 45, 90) << QColor(20, 45, 90);
+        QTest::newRow("blue on light") << false << QColor(48, 140, 198) << QColor(37, 109, 155);
+        QTest::newRow("blue on dark") << true << QColor(42, 130, 218) << QColor(93, 160, 227);
     }
     void scrollBarFocusStandsOutOfAnyHighlight()
     {
         QFETCH(bool, dark);
         QFETCH(QColor, highlight);
+        QFETCH(QColor, frame);
         const QPalette before = QApplication::palette();
         const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
         QPalette palette = dark ? DarkPalette() : before;
@@ -363,6 +420,22 @@ private slots:
         const QImage focused = PaintedAfter(window, [slider] { slider->setFocus(Qt::TabFocusReason); });
         const double outermost = RingChange(unfocused, focused, slider, 0).leastEdge;
         QVERIFY2(outermost >= 80, qPrintable(QString("the frame's outermost ring: %1").arg(outermost)));
+        // The middle of each edge, as HSL rounds each colour.
+        const qreal ratio = focused.devicePixelRatio();
+        const QRect onScreen
+            = QRectF(QPointF(slider->mapTo(window, QPoint(0, 0))) * ratio, QSizeF(slider->size()) * ratio)
+                  .toAlignedRect();
+        const QPoint centre = onScreen.center();
+        for (const QPoint &edge : {QPoint(centre.x(), onScreen.top()), QPoint(centre.x(), onScreen.bottom()),
+                 QPoint(onScreen.left(), centre.y()), QPoint(onScreen.right(), centre.y())}) {
+            const QColor seen = focused.pixelColor(edge);
+            QVERIFY2(qAbs(seen.red() - frame.red()) <= 1 && qAbs(seen.green() - frame.green()) <= 1
+                    && qAbs(seen.blue() - frame.blue()) <= 1,
+                qPrintable(QString("the frame at %1,%2 is %3, not %4")
+                               .arg(edge.x())
+                               .arg(edge.y())
+                               .arg(seen.name(), frame.name())));
+        }
     }
 
     // Start reached with Tab shows its focus as the style draws it on any button, and loses
