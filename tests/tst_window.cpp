@@ -106,6 +106,46 @@ QPalette DarkPalette()
     return dark;
 }
 
+// A drawing as Qt's icons take a picture of that many pixels, whatever its file's name says.
+QPixmap Drawing(const QString &name, const char *ratio)
+{
+    QImage drawing(QString(":/%1%2.xpm").arg(name, ratio));
+    drawing.setDevicePixelRatio(1);
+    return QPixmap::fromImage(drawing);
+}
+
+// Qt's own icon of a picture's drawings for each ratio, to paint them as Qt would.
+QIcon QtIconOfDrawings(const QString &name, const QString &disabledName = {})
+{
+    QIcon icon;
+    for (const char *ratio : {"", "@1.25x", "@1.5x", "@1.75x", "@2x", "@3x"}) {
+        icon.addPixmap(Drawing(name, ratio), QIcon::Normal);
+        if (!disabledName.isEmpty())
+            icon.addPixmap(Drawing(disabledName, ratio), QIcon::Disabled);
+    }
+    return icon;
+}
+
+// The LED row, lit and unlit in turn, painted by Qt's own icons at its place in the client area.
+class TLedRowTwin : public QWidget
+{
+public:
+    explicit TLedRowTwin(QWidget *clientArea)
+        : QWidget(clientArea)
+    {
+        setGeometry(LedLefts.front(), LedTop, LedLefts.back() + LedSize - LedLefts.front(), LedSize);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        for (int lamp = 0; lamp < LampCount; ++lamp)
+            QtIconOfDrawings(lamp % 2 ? "led-unlit" : "led-lit")
+                .paint(&painter, QRect(LedLefts[lamp] - LedLefts.front(), 0, LedSize, LedSize));
+    }
+};
+
 } // namespace
 
 class TestWindow : public QObject
@@ -375,7 +415,8 @@ private slots:
         plain.render(&drawn, place);
 
         const qreal ratio = painted.devicePixelRatio();
-        const QRect onScreen = QRectF(QPointF(place) * ratio, QSizeF(bar->size()) * ratio).toAlignedRect();
+        const QRectF placed(QPointF(place) * ratio, QSizeF(bar->size()) * ratio);
+        const QRect onScreen = placed.toAlignedRect();
         // Inside the frame, two 96-dpi pixels wide, where the bar has the focus, and a pixel
         // more, where the frame's edge meets the bar's.
         const int inset = focused ? qCeil(2 * ratio) + 1 : 0;
@@ -385,9 +426,8 @@ private slots:
             for (int x = inside.left(); x <= inside.right(); ++x)
                 differing += painted.pixel(x, y) != drawn.pixel(x, y);
         QVERIFY2(differing == 0,
-            qPrintable(QString("%1 of the bar's %2 pixels differ from a plain bar's")
-                           .arg(differing)
-                           .arg(inside.width() * inside.height())));
+            qPrintable(QString::asprintf("%d of the bar's %d pixels differ from a plain bar's", differing,
+                inside.width() * inside.height())));
     }
 
     // The frame is the palette's highlight where it stands out from the bar; a desktop's
@@ -422,19 +462,17 @@ private slots:
         QVERIFY2(outermost >= 80, qPrintable(QString("the frame's outermost ring: %1").arg(outermost)));
         // The middle of each edge, as HSL rounds each colour.
         const qreal ratio = focused.devicePixelRatio();
-        const QRect onScreen
-            = QRectF(QPointF(slider->mapTo(window, QPoint(0, 0))) * ratio, QSizeF(slider->size()) * ratio)
-                  .toAlignedRect();
+        const QRectF placed(
+            QPointF(slider->mapTo(window, QPoint(0, 0))) * ratio, QSizeF(slider->size()) * ratio);
+        const QRect onScreen = placed.toAlignedRect();
         const QPoint centre = onScreen.center();
         for (const QPoint &edge : {QPoint(centre.x(), onScreen.top()), QPoint(centre.x(), onScreen.bottom()),
                  QPoint(onScreen.left(), centre.y()), QPoint(onScreen.right(), centre.y())}) {
             const QColor seen = focused.pixelColor(edge);
             QVERIFY2(qAbs(seen.red() - frame.red()) <= 1 && qAbs(seen.green() - frame.green()) <= 1
                     && qAbs(seen.blue() - frame.blue()) <= 1,
-                qPrintable(QString("the frame at %1,%2 is %3, not %4")
-                               .arg(edge.x())
-                               .arg(edge.y())
-                               .arg(seen.name(), frame.name())));
+                qPrintable(QString::asprintf("the frame at %d,%d is %s, not %s", edge.x(), edge.y(),
+                    qPrintable(seen.name()), qPrintable(frame.name()))));
         }
     }
 
@@ -904,6 +942,46 @@ private slots:
                 QVERIFY2(qAbs(rowLeft - columnTop) <= 1, qPrintable(where + " not round"));
             }
         }
+    }
+
+    // At any scale, one between the drawn ratios too, the LEDs and the pictures of Start and
+    // Stop are painted as Qt's own icon of the same drawings paints them: the drawing made for
+    // the screen, or the next larger one scaled down, never one too large or too coarse.
+    // Read from what the window painted (tests/CMakeLists.txt runs this at 1.1, 1.25 and 1.75).
+    void picturesArePaintedAsQtIconsOfTheDrawings()
+    {
+        PatternAt(0, 0) = 0x15;
+        window->UpdateControls();
+        const QImage painted = PaintedAfter(window);
+        QImage expected = painted.copy();
+        // Each twin stands where its original does, and is drawn on the window's picture there.
+        QList<QRect> places;
+        const auto drawTwin = [&](QWidget &twin, const QWidget *original) {
+            twin.hide(); // drawn here, never on the window
+            const QPoint place = original->mapTo(window, QPoint(0, 0)) + twin.pos();
+            twin.render(&expected, place);
+            const qreal ratio = painted.devicePixelRatio();
+            const QRectF placed(QPointF(place) * ratio, QSizeF(twin.size()) * ratio);
+            places << placed.toAlignedRect();
+        };
+        TLedRowTwin leds(ClientArea());
+        drawTwin(leds, ClientArea());
+        for (const auto &[name, picture] :
+            {std::pair("StartTestButton", "start"), std::pair("StopTestButton", "stop")}) {
+            auto *button = Find<QToolButton>(name);
+            QToolButton twin(button);
+            twin.resize(button->size());
+            twin.setIcon(QtIconOfDrawings(picture, QString(picture) + "-disabled"));
+            twin.setIconSize(button->iconSize());
+            twin.setEnabled(button->isEnabled());
+            drawTwin(twin, button);
+        }
+        int differing = 0;
+        for (const QRect &place : places)
+            for (int y = place.top(); y <= place.bottom(); ++y)
+                for (int x = place.left(); x <= place.right(); ++x)
+                    differing += painted.pixel(x, y) != expected.pixel(x, y);
+        QVERIFY2(differing == 0, qPrintable(QString("%1 pixels differ from Qt's icons").arg(differing)));
     }
 
     void picturesAreDrawnForEachPixelRatio_data()
