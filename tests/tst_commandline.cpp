@@ -1,11 +1,11 @@
 // The real program started with arguments: what it prints, where, and how it ends,
 // with a display of the offscreen kind and with none at all.
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +61,8 @@ private slots:
         QTest::newRow("-platform offscreen, no display") << "none" << QStringList {"-platform", "offscreen", "a.epr", "b.epr"} << -1 << "err" << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
         QTest::newRow("a platform Qt cannot load") << ":1999" << QStringList {"-platform", "keine"} << 1 << "err" << "lichtorgel: die Plattform „keine“ von Qt lässt sich nicht starten.";
         QTest::newRow("two files") << "offscreen" << QStringList {"a.epr", "b.epr"} << -1 << "err" << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
+        QTest::newRow("three files") << "offscreen" << QStringList {"a.epr", "b.epr", "c.epr"} << -1 << "err" << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr, c.epr";
+        QTest::newRow("one file, which says nothing") << "offscreen" << QStringList {"a.epr"} << -1 << "err" << "";
         // clang-format on
     }
     void answersWithoutAWindow()
@@ -151,6 +153,47 @@ private slots:
             "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr");
     }
 
+    // With a DISPLAY that answers, a -display that does not is the one named, not DISPLAY's
+    // server asked in its place; where X11 fails on a display that answers, the line names
+    // the platform tried. Run by tests/x-session, which starts an X server of its own.
+    void displayNamedIsTheOneAsked_data()
+    {
+        // Each row on one line, as a table reads.
+        // clang-format off
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("withoutPlugins"); // a copy of the program whose qt.conf names no plugins
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+        const QString unreachable = "lichtorgel: braucht eine grafische Arbeitsfläche, doch die Anzeige „:1999“ (-display) ist nicht erreichbar.";
+        const QString noX11 = "lichtorgel: die Plattform „xcb“ von Qt lässt sich nicht starten.";
+        QTest::newRow("-display, which does not answer") << QStringList {"-display", ":1999"} << false << 1 << unreachable;
+        QTest::newRow("--display, which does not answer") << QStringList {"--display", ":1999", "a.epr"} << false << 1 << unreachable;
+        QTest::newRow("X11 without its plugin") << QStringList {} << true << 1 << noX11;
+        QTest::newRow("X11 chosen, without its plugin") << QStringList {"-platform", "xcb"} << true << 1 << noX11;
+        QTest::newRow("DISPLAY, which answers") << QStringList {"a.epr", "b.epr"} << false << -1 << "lichtorgel: nur die erste Datei wird geladen, nicht: b.epr";
+        QTest::newRow("DISPLAY, which answers, one file") << QStringList {"a.epr"} << false << -1 << "";
+        // clang-format on
+    }
+    void displayNamedIsTheOneAsked()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, withoutPlugins);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        const QString display = qEnvironmentVariable("DISPLAY");
+        if (display.isEmpty())
+            QSKIP("no X display; tests/x-session starts one");
+        const QTemporaryDir copy;
+        const QString program = withoutPlugins ? copy.filePath("lichtorgel") : LICHTORGEL_PROGRAM;
+        if (withoutPlugins) {
+            QVERIFY(QFile::copy(LICHTORGEL_PROGRAM, program));
+            QFile settings(copy.filePath("qt.conf"));
+            QVERIFY(settings.open(QIODevice::WriteOnly));
+            QVERIFY(settings.write("[Paths]\nPlugins=/nonexistent\n") > 0);
+        }
+        Expect(Environment(display), arguments, exitCode, "err", said, program);
+    }
+
 private:
     // The test's environment without a display, and then with the one the row names.
     static QProcessEnvironment Environment(const QString &display)
@@ -184,11 +227,15 @@ private:
         return false;
     }
 
+    // How long a row waits for the program to load its file or to end: it does either in a
+    // fraction of a second, so a row that waits longer has found a fault and says so.
+    static constexpr int PatienceMs = 5000;
+
     // Starts the program in a folder that holds the files the rows name, and checks what it
     // says on stream (all of it where it ends with 0 or 2, else its first line) and how it ends; exitCode -1:
     // it goes on to load the first file, which it does only once its window is up, and is still running then.
     static void Expect(const QProcessEnvironment &environment, const QStringList &arguments, int exitCode,
-        const QString &stream, const QString &expected)
+        const QString &stream, const QString &expected, const QString &executable = LICHTORGEL_PROGRAM)
     {
         const QTemporaryDir folder;
         for (const char *name : {"a.epr", "-display=a.epr"}) {
@@ -197,28 +244,26 @@ private:
         }
         const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
         QVERIFY(::inotify_add_watch(watch, QFile::encodeName(folder.path()).constData(), IN_OPEN) >= 0);
         QProcess program;
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(folder.path());
-        program.setReadChannel(stream == "out" ? QProcess::StandardOutput : QProcess::StandardError);
-        program.start(LICHTORGEL_PROGRAM, arguments);
+        program.start(executable, arguments);
         QVERIFY(program.waitForStarted());
-        const QDeadlineTimer deadline(30000);
-        bool waiting = exitCode < 0;
-        while (waiting && !program.canReadLine())
-            waiting = program.waitForReadyRead(int(deadline.remainingTime()));
         bool loaded = false;
-        const auto loadedOrEnded = [&] {
-            loaded = loaded || FileOpened(watch);
-            return loaded || program.state() != QProcess::Running;
-        };
-        if (exitCode < 0)
-            QTRY_VERIFY_WITH_TIMEOUT(loadedOrEnded(), 30000);
-        ::close(watch);
+        if (exitCode < 0) {
+            const auto loadedOrEnded = [&] {
+                loaded = loaded || FileOpened(watch);
+                return loaded || program.state() != QProcess::Running;
+            };
+            // Not QTRY_VERIFY, which waits twice as long again after the time is up.
+            QVERIFY2(QTest::qWaitFor(loadedOrEnded, PatienceMs),
+                qPrintable(QString("waited %1 ms for the program to open a.epr, or to end").arg(PatienceMs)));
+        }
         const bool running = program.state() == QProcess::Running;
-        const bool ended = exitCode < 0 ? !running : program.waitForFinished(int(deadline.remainingTime()));
-        if (!ended) {
+        const bool ended = exitCode < 0 ? !running : program.waitForFinished(PatienceMs);
+        if (program.state() == QProcess::Running) {
             program.kill();
             program.waitForFinished();
         }
@@ -228,11 +273,11 @@ private:
         // Help, version and the usage after a wrong call are compared whole.
         QCOMPARE(exitCode == 0 || exitCode == 2 ? said : said.section('\n', 0, 0), expected);
         if (exitCode < 0) {
-            QVERIFY2(loaded && running, qPrintable(err));
+            QVERIFY2(loaded && running, qPrintable("the program ended before it loaded a.epr: " + err));
             QVERIFY2(!err.contains("locale"), qPrintable(err)); // nothing of Qt's about the character set
             return;
         }
-        QVERIFY(ended);
+        QVERIFY2(ended, qPrintable(QString("the program still running after %1 ms").arg(PatienceMs)));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), exitCode);
         QCOMPARE(stream == "out" ? err : out, QString());

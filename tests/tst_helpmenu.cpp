@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTextDocumentFragment>
 #include <QUrl>
 
@@ -132,11 +133,15 @@ private slots:
     void guideThatCannotBeOpenedIsNamed()
     {
         // Qt's offscreen platform, like a bare window manager, has no program for file
-        // addresses; on X11 the tests put an xdg-open in the path that finds none.
-        if (QGuiApplication::platformName() != "offscreen" && !qEnvironmentVariableIsSet("FAILING_XDG_OPEN"))
+        // addresses; on X11 the tests put an xdg-open in the path that finds none, or leave
+        // none there at all, so that Qt looks for a program itself.
+        if (QGuiApplication::platformName() != "offscreen" && !qEnvironmentVariableIsSet("FAILING_XDG_OPEN")
+            && !qEnvironmentVariableIsSet("NO_OPENER"))
             QSKIP("only the offscreen platform is sure to have no program for file addresses");
         if (qEnvironmentVariableIsSet("LICHTORGEL_LEAK_ON_PURPOSE"))
             LeakOnPurpose();
+        // The box says it in German; Qt's English line about it stays off the terminal.
+        QTest::failOnWarning(QRegularExpression("launcher|openDocument"));
         SeenBox error;
         int errors = 0;
         AnswerEvery("GuideErrorBox", &error, &errors);

@@ -292,6 +292,47 @@ private slots:
         QCOMPARE(log.taken, control == "TempoSlider" ? QStringList() : toTempo + QStringList {control});
     }
 
+    // After a run the focus stays where the user then puts it: a click or the keys that
+    // change the cell or the bank refresh the window, and that never hands the focus back to
+    // the control that had it before the run.
+    void focusStaysWhereTheUserPutsItAfterARun_data()
+    {
+        QTest::addColumn<QString>("control"); // clicked after the run
+        QTest::addColumn<QString>("typed"); // then typed there key by key, Return last
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<int>("bank");
+        // Each row on one line, as a table reads.
+        // clang-format off
+        QTest::newRow("a number in the cell field") << "AddressEdit" << "7" << 17 << 0;
+        QTest::newRow("a click on +") << "UpButton" << "" << 2 << 0;
+        QTest::newRow("a click on the bank bar") << "BankSlider" << "" << 0 << 1;
+        // clang-format on
+    }
+    void focusStaysWhereTheUserPutsItAfterARun()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        QFETCH(int, cell);
+        QFETCH(int, bank);
+        QTest::mouseClick(Find<QPushButton>("UpButton"), Qt::LeftButton);
+        Find<QWidget>("D0CheckBox")->setFocus(Qt::TabFocusReason);
+        Click("StartTestButton");
+        Click("StopTestButton");
+        QCOMPARE(FocusName(), QString("D0CheckBox"));
+
+        auto *widget = Find<QWidget>(qPrintable(control));
+        // At the right end, past the cell field's text and on the bank bar's page area.
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() * 3 / 4, widget->height() / 2));
+        if (!typed.isEmpty()) {
+            QTest::keyClick(widget, Qt::Key_End);
+            QTest::keyClicks(widget, typed);
+            QTest::keyClick(widget, Qt::Key_Return);
+        }
+        QCOMPARE(CurrentCell, cell);
+        QCOMPARE(CurrentBank, bank);
+        QCOMPARE(FocusName(), control);
+    }
+
     // The run from the keyboard alone: from any control Tab (or Shift+Tab) reaches Start,
     // the key starts the run and the focus goes straight to Stop, the same key stops it and
     // the focus is back on Start.

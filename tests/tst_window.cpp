@@ -121,6 +121,46 @@ public:
     }
 };
 
+// A drawing as Qt's icons take a picture of that many pixels, whatever its file's name says.
+QPixmap Drawing(const QString &name, const char *ratio)
+{
+    QImage drawing(QString(PICTURES "/%1%2.xpm").arg(name, ratio));
+    drawing.setDevicePixelRatio(1);
+    return QPixmap::fromImage(drawing);
+}
+
+// Qt's own icon of a picture's drawings for each ratio, to paint them as Qt would.
+QIcon QtIconOfDrawings(const QString &name, const QString &disabledName = {})
+{
+    QIcon icon;
+    for (const char *ratio : {"", "@1.25x", "@1.5x", "@1.75x", "@2x", "@3x"}) {
+        icon.addPixmap(Drawing(name, ratio), QIcon::Normal);
+        if (!disabledName.isEmpty())
+            icon.addPixmap(Drawing(disabledName, ratio), QIcon::Disabled);
+    }
+    return icon;
+}
+
+// The LED row, lit and unlit in turn, painted by Qt's own icons at its place in the client area.
+class TLedRowTwin : public QWidget
+{
+public:
+    explicit TLedRowTwin(QWidget *clientArea)
+        : QWidget(clientArea)
+    {
+        setGeometry(LedLefts.front(), LedTop, LedLefts.back() + LedSize - LedLefts.front(), LedSize);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        for (int lamp = 0; lamp < LampCount; ++lamp)
+            QtIconOfDrawings(lamp % 2 ? "led-unlit" : "led-lit")
+                .paint(&painter, QRect(LedLefts[lamp] - LedLefts.front(), 0, LedSize, LedSize));
+    }
+};
+
 } // namespace
 
 class TestWindow : public QObject
@@ -354,19 +394,76 @@ private slots:
             qPrintable(QString("one edge of the bar's frame: %1").arg(sliderLeastEdge)));
     }
 
-    // A desktop's highlight may be nearly as pale as a light bar or as deep as a dark one:
-    // the frame is darkened or lightened then, so that it still stands out from the bar.
+    // Each bar paints itself as a plain scroll bar of its size and value would, its groove,
+    // handle and arrows, focused or not; the focus frame only covers its edges. Read from
+    // what the window painted, against the plain bar drawn beside it.
+    void scrollBarsPaintThemselves_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("focused");
+        for (const char *name : {"BankSlider", "TempoSlider"}) {
+            QTest::addRow("%s", name) << name << false;
+            QTest::addRow("%s, focused", name) << name << true;
+        }
+    }
+    void scrollBarsPaintThemselves()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, focused);
+        auto *bar = Find<QScrollBar>(qPrintable(name));
+        QWidget *focus = focused ? static_cast<QWidget *>(bar) : Find<QWidget>("D0CheckBox");
+        bar->setValue(bar->minimum() + 3);
+        focus->setFocus(Qt::TabFocusReason);
+        const QImage painted = PaintedAfter(window);
+        QCOMPARE(bar->hasFocus(), focused);
+
+        QScrollBar plain(Qt::Horizontal, bar->parentWidget());
+        plain.hide(); // drawn below, never on the window
+        plain.setGeometry(bar->geometry());
+        plain.setRange(bar->minimum(), bar->maximum());
+        plain.setPageStep(bar->pageStep());
+        plain.setValue(bar->value());
+        // On the window's picture at the bar's place, so that it lies on the screen's pixels
+        // as the bar does at any pixel ratio.
+        QImage drawn = painted.copy();
+        const QPoint place = bar->mapTo(window, QPoint(0, 0));
+        plain.render(&drawn, place);
+
+        const qreal ratio = painted.devicePixelRatio();
+        const QRectF placed(QPointF(place) * ratio, QSizeF(bar->size()) * ratio);
+        const QRect onScreen = placed.toAlignedRect();
+        // Inside the frame, two 96-dpi pixels wide, where the bar has the focus, and a pixel
+        // more, where the frame's edge meets the bar's.
+        const int inset = focused ? qCeil(2 * ratio) + 1 : 0;
+        const QRect inside = onScreen.adjusted(inset, inset, -inset, -inset);
+        int differing = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                differing += painted.pixel(x, y) != drawn.pixel(x, y);
+        QVERIFY2(differing == 0,
+            qPrintable(QString::asprintf("%d of the bar's %d pixels differ from a plain bar's", differing,
+                inside.width() * inside.height())));
+    }
+
+    // The frame is the palette's highlight where it stands out from the bar; a desktop's
+    // highlight may be nearly as pale as a light bar or as deep as a dark one: the frame is
+    // darkened or lightened then, keeping its hue, so that it still stands out.
     void scrollBarFocusStandsOutOfAnyHighlight_data()
     {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QColor>("highlight");
-        QTest::newRow("pale on light") << false << QColor(190, 220, 250);
-        QTest::newRow("deep on dark") << true << QColor(20, 45, 90);
+        QTest::addColumn<QColor>("frame");
+        QTest::newRow("pale on light") << false << QColor(190, 220, 250) << QColor(14, 96, 178);
+        QTest::newRow("deep on dark") << true << QColor(20, 45, 90) << QColor(100, 143, 220);
+        QTest::newRow("deep on light, as it is") << false << QColor(20, 45, 90) << QColor(20, 45, 90);
+        QTest::newRow("blue on light") << false << QColor(48, 140, 198) << QColor(37, 109, 155);
+        QTest::newRow("blue on dark") << true << QColor(42, 130, 218) << QColor(93, 160, 227);
     }
     void scrollBarFocusStandsOutOfAnyHighlight()
     {
         QFETCH(bool, dark);
         QFETCH(QColor, highlight);
+        QFETCH(QColor, frame);
         const QPalette before = QApplication::palette();
         const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
         QPalette palette = dark ? DarkPalette() : before;
@@ -378,6 +475,20 @@ private slots:
         const QImage focused = PaintedAfter(window, [slider] { slider->setFocus(Qt::TabFocusReason); });
         const double outermost = RingChange(unfocused, focused, slider, 0).leastEdge;
         QVERIFY2(outermost >= 80, qPrintable(QString("the frame's outermost ring: %1").arg(outermost)));
+        // The middle of each edge, as HSL rounds each colour.
+        const qreal ratio = focused.devicePixelRatio();
+        const QRectF placed(
+            QPointF(slider->mapTo(window, QPoint(0, 0))) * ratio, QSizeF(slider->size()) * ratio);
+        const QRect onScreen = placed.toAlignedRect();
+        const QPoint centre = onScreen.center();
+        for (const QPoint &edge : {QPoint(centre.x(), onScreen.top()), QPoint(centre.x(), onScreen.bottom()),
+                 QPoint(onScreen.left(), centre.y()), QPoint(onScreen.right(), centre.y())}) {
+            const QColor seen = focused.pixelColor(edge);
+            QVERIFY2(qAbs(seen.red() - frame.red()) <= 1 && qAbs(seen.green() - frame.green()) <= 1
+                    && qAbs(seen.blue() - frame.blue()) <= 1,
+                qPrintable(QString::asprintf("the frame at %d,%d is %s, not %s", edge.x(), edge.y(),
+                    qPrintable(seen.name()), qPrintable(frame.name()))));
+        }
     }
 
     // Start reached with Tab shows its focus as the style draws it on any button, and loses
@@ -907,6 +1018,46 @@ private slots:
             others << QString("%1 (%2)").arg(painted.key()->objectName()).arg(painted.value());
         QVERIFY2(others.isEmpty(), qPrintable("painted as well: " + others.join(", ")));
         QTest::mouseClick(Find<QToolButton>("StopTestButton"), Qt::LeftButton);
+    }
+
+    // At any scale, one between the drawn ratios too, the LEDs and the pictures of Start and
+    // Stop are painted as Qt's own icon of the same drawings paints them: the drawing made for
+    // the screen, or the next larger one scaled down, never one too large or too coarse.
+    // Read from what the window painted (tests/CMakeLists.txt runs this at 1.1, 1.25 and 1.75).
+    void picturesArePaintedAsQtIconsOfTheDrawings()
+    {
+        PatternAt(0, 0) = 0x15;
+        window->UpdateControls();
+        const QImage painted = PaintedAfter(window);
+        QImage expected = painted.copy();
+        // Each twin stands where its original does, and is drawn on the window's picture there.
+        QList<QRect> places;
+        const auto drawTwin = [&](QWidget &twin, const QWidget *original) {
+            twin.hide(); // drawn here, never on the window
+            const QPoint place = original->mapTo(window, QPoint(0, 0)) + twin.pos();
+            twin.render(&expected, place);
+            const qreal ratio = painted.devicePixelRatio();
+            const QRectF placed(QPointF(place) * ratio, QSizeF(twin.size()) * ratio);
+            places << placed.toAlignedRect();
+        };
+        TLedRowTwin leds(ClientArea());
+        drawTwin(leds, ClientArea());
+        for (const auto &[name, picture] :
+            {std::pair("StartTestButton", "start"), std::pair("StopTestButton", "stop")}) {
+            auto *button = Find<QToolButton>(name);
+            QToolButton twin(button);
+            twin.resize(button->size());
+            twin.setIcon(QtIconOfDrawings(picture, QString(picture) + "-disabled"));
+            twin.setIconSize(button->iconSize());
+            twin.setEnabled(button->isEnabled());
+            drawTwin(twin, button);
+        }
+        int differing = 0;
+        for (const QRect &place : places)
+            for (int y = place.top(); y <= place.bottom(); ++y)
+                for (int x = place.left(); x <= place.right(); ++x)
+                    differing += painted.pixel(x, y) != expected.pixel(x, y);
+        QVERIFY2(differing == 0, qPrintable(QString("%1 pixels differ from Qt's icons").arg(differing)));
     }
 
     void picturesAreDrawnForEachPixelRatio_data()

@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "QtMessageFilter.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
@@ -66,6 +68,7 @@ void PrepareApplication(QApplication &application)
     // A write past the file-size limit then fails with an error the save reports,
     // instead of killing the editor with the image in memory.
     std::signal(SIGXFSZ, SIG_IGN);
+    FilterQtMessages();
     QCoreApplication::setApplicationName(ApplicationTitle(QCoreApplication::applicationFilePath()));
     QCoreApplication::setApplicationVersion(QStringLiteral(LICHTORGEL_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("local.zazezoderazavezuro.Lichtorgel"));

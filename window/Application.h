@@ -12,5 +12,6 @@ QString ApplicationTitle(const QString &executablePath);
 // English warning on every start.
 void UseUtf8Characters();
 
-// Title, German texts for Qt's own dialogs, the window font and the icon.
+// Title, German texts for Qt's own dialogs, the window font and the icon; Qt's English
+// lines that tell the user nothing kept off the terminal.
 void PrepareApplication(QApplication &application);
