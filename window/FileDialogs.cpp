@@ -2,6 +2,8 @@
 
 #include "ScreenFit.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +32,27 @@ void PrepareFileDialog(QFileDialog *dialog)
     dialog->setDirectory(chosen.fileName().isEmpty() ? QDir::currentPath() : chosen.absolutePath());
     if (auto *field = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s))
         field->setText(chosen.fileName());
+}
+
+// The name field's completion list is a window of its own that shows itself again once the
+// folder it lists has loaded in the background, also after a typed name has closed the
+// dialog; left so, it would stay on screen and eat the next click. So it lets go of its
+// field while the dialog is closed, and takes it again when it opens.
+void ReleaseCompleters(QFileDialog *dialog)
+{
+    for (auto *field : dialog->findChildren<QLineEdit *>()) {
+        if (QCompleter *completer = field->completer()) {
+            completer->popup()->hide();
+            completer->setWidget(nullptr);
+        }
+    }
+}
+
+void RestoreCompleters(QFileDialog *dialog)
+{
+    for (auto *field : dialog->findChildren<QLineEdit *>())
+        if (QCompleter *completer = field->completer())
+            completer->setWidget(field);
 }
 
 // The columns of Qt's file model.
@@ -91,8 +114,10 @@ void FitDetailColumns(QFileDialog *dialog)
 bool RunFileDialog(QFileDialog *dialog)
 {
     PrepareFileDialog(dialog);
+    RestoreCompleters(dialog);
     FitDialogToScreen(dialog, dialog->parentWidget()->window());
     const bool accepted = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    ReleaseCompleters(dialog);
     if (accepted)
         dialog->setProperty(LastChoice, dialog->selectedFiles().first());
     return accepted;
