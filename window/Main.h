@@ -18,10 +18,10 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
-class QPushButton;
 class QScrollBar;
 class QTimer;
 class QToolButton;
+class TStepButton;
 
 // The editor's one window. It keeps no copy of the light program: every control mirrors
 // it, and UpdateControls brings them all in line with it. What it keeps is its own: each
@@ -61,8 +61,8 @@ private:
     QScrollBar *BankSlider;
     QLabel *BankLabel;
     QLineEdit *AddressEdit;
-    QPushButton *UpButton;
-    QPushButton *DownButton;
+    TStepButton *UpButton;
+    TStepButton *DownButton;
     std::array<QIcon, 2> LEDImages; // lit, unlit
     QMenuBar *MainMenu1;
     QMenu *Datei1;
