@@ -5,8 +5,10 @@
 
 #include "ProgramMemory.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,17 +32,24 @@
 
 namespace {
 
-// Types name into the file dialog's name field key by key, over what the field held, and
-// takes it with Return. The keys reach the dialog's window as a keyboard's do, so that an
-// open completion list takes them first.
-void TypeName(QWidget *dialog, const QString &name)
+// Types text into the file dialog's name field key by key, over what the field held, once
+// the dialog has the keyboard, as a person types only then. The keys reach the dialog's
+// window as a keyboard's do, so that an open completion list takes them first.
+void TypeIntoNameField(QWidget *dialog, const QString &text)
 {
+    QVERIFY2(QTest::qWaitForWindowActive(dialog), "the file dialog never became the active window");
     dialog->findChild<QLineEdit *>("fileNameEdit")->setFocus();
     QWindow *window = dialog->windowHandle();
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-    for (const char key : name.toLatin1())
+    for (const char key : text.toLatin1())
         QTest::keyClick(window, key);
-    QTest::keyClick(window, Qt::Key_Return);
+}
+
+// The name typed and taken with Return.
+void TypeName(QWidget *dialog, const QString &name)
+{
+    TypeIntoNameField(dialog, name);
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
 }
 
 // Opens the folder and types the name there; an empty name cancels.
@@ -332,6 +341,27 @@ private slots:
         QVERIFY(d3->isChecked());
     }
 
+    // The completion list that let go of its field when the dialog closed serves it again
+    // when the dialog opens once more.
+    void nameFieldCompletesAgainInADialogOpenedAgain()
+    {
+        if (QGuiApplication::platformName() == "offscreen")
+            QSKIP("on the offscreen platform a dialog opened again shows no completion list at all");
+        WriteBytes(PathOf("short.epr"), QByteArray(ImageSize, '\x01'));
+        AnswerFileDialog("OpenDialog1", folder->path(), {});
+        Trigger("Laden1");
+        QStringList offered {"<not opened>"};
+        OnModal("OpenDialog1", [&offered, path = PathOf("sh")](QWidget *dialog) {
+            TypeIntoNameField(dialog, path);
+            auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
+            QTRY_VERIFY_WITH_TIMEOUT(field->completer()->popup()->isVisible(), 5000);
+            offered = QStringList {field->completer()->currentCompletion()};
+            qobject_cast<QDialog *>(dialog)->reject();
+        });
+        Trigger("Laden1");
+        QCOMPARE(offered, QStringList {PathOf("short.epr")});
+    }
+
     void fileDialogShowsGermanSizesAndDates()
     {
         WriteBytes(PathOf("gross.EPR"), QByteArray(1536, '\0'));
@@ -534,7 +564,9 @@ private slots:
             auto *shown = qobject_cast<QMessageBox *>(widget);
             QTest::mouseClick(shown->button(onWindow ? QMessageBox::No : QMessageBox::Ok), Qt::LeftButton);
         });
-        SaveAs("lauf.EPR");
+        // The box is answered here alone: a second answer waiting for it could take it first.
+        AnswerFileDialog("SaveDialog1", folder->path(), "lauf.EPR");
+        Trigger("Speichernals1");
         const QPoint middle
             = onWindow ? window->frameGeometry().center() : window->screen()->availableGeometry().center();
         QVERIFY2((centre - middle).manhattanLength() <= 2,
