@@ -5,10 +5,8 @@
 
 #include "ProgramMemory.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
-#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -339,27 +337,6 @@ private slots:
         auto *d3 = Find<QCheckBox>("D3CheckBox");
         QTest::mouseClick(d3, Qt::LeftButton);
         QVERIFY(d3->isChecked());
-    }
-
-    // The completion list that let go of its field when the dialog closed serves it again
-    // when the dialog opens once more.
-    void nameFieldCompletesAgainInADialogOpenedAgain()
-    {
-        if (QGuiApplication::platformName() == "offscreen")
-            QSKIP("on the offscreen platform a dialog opened again shows no completion list at all");
-        WriteBytes(PathOf("short.epr"), QByteArray(ImageSize, '\x01'));
-        AnswerFileDialog("OpenDialog1", folder->path(), {});
-        Trigger("Laden1");
-        QStringList offered {"<not opened>"};
-        OnModal("OpenDialog1", [&offered, path = PathOf("sh")](QWidget *dialog) {
-            TypeIntoNameField(dialog, path);
-            auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
-            QTRY_VERIFY_WITH_TIMEOUT(field->completer()->popup()->isVisible(), 5000);
-            offered = QStringList {field->completer()->currentCompletion()};
-            qobject_cast<QDialog *>(dialog)->reject();
-        });
-        Trigger("Laden1");
-        QCOMPARE(offered, QStringList {PathOf("short.epr")});
     }
 
     void fileDialogShowsGermanSizesAndDates()

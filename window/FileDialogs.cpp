@@ -37,7 +37,8 @@ void PrepareFileDialog(QFileDialog *dialog)
 // The name field's completion list is a window of its own that shows itself again once the
 // folder it lists has loaded in the background, also after a typed name has closed the
 // dialog; left so, it would stay on screen and eat the next click. So it lets go of its
-// field while the dialog is closed; the field takes it back when it has the focus again.
+// field while the dialog is closed, and takes it again when it opens: the field takes it
+// back only on a focus it gets anew, which a dialog opened again need not give it.
 void ReleaseCompleters(QFileDialog *dialog)
 {
     for (auto *field : dialog->findChildren<QLineEdit *>()) {
@@ -46,6 +47,13 @@ void ReleaseCompleters(QFileDialog *dialog)
             completer->setWidget(nullptr);
         }
     }
+}
+
+void RestoreCompleters(QFileDialog *dialog)
+{
+    for (auto *field : dialog->findChildren<QLineEdit *>())
+        if (QCompleter *completer = field->completer())
+            completer->setWidget(field);
 }
 
 // The columns of Qt's file model.
@@ -107,6 +115,7 @@ void FitDetailColumns(QFileDialog *dialog)
 bool RunFileDialog(QFileDialog *dialog)
 {
     PrepareFileDialog(dialog);
+    RestoreCompleters(dialog);
     FitDialogToScreen(dialog, dialog->parentWidget()->window());
     const bool accepted = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
     ReleaseCompleters(dialog);
