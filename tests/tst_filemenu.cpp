@@ -48,6 +48,10 @@ void TypeName(QWidget *dialog, const QString &name)
 {
     TypeIntoNameField(dialog, name);
     QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+    // A completion list just opening can take the first Return, as it takes a person's,
+    // who then presses it again.
+    if (dialog->isVisible())
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
 }
 
 // Opens the folder and types the name there; an empty name cancels.
