@@ -30,28 +30,23 @@
 
 namespace {
 
-// Types text into the file dialog's name field key by key, over what the field held, once
-// the dialog has the keyboard, as a person types only then. The keys reach the dialog's
-// window as a keyboard's do, so that an open completion list takes them first.
-void TypeIntoNameField(QWidget *dialog, const QString &text)
+// Types name into the file dialog's name field key by key, over what the field held, once
+// the dialog has the keyboard, as a person types only then, and takes it with Return. The
+// keys reach the dialog's window as a keyboard's do, so that an open completion list takes
+// them first.
+void TypeName(QWidget *dialog, const QString &name)
 {
     QVERIFY2(QTest::qWaitForWindowActive(dialog), "the file dialog never became the active window");
     dialog->findChild<QLineEdit *>("fileNameEdit")->setFocus();
     QWindow *window = dialog->windowHandle();
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-    for (const char key : text.toLatin1())
+    for (const char key : name.toLatin1())
         QTest::keyClick(window, key);
-}
-
-// The name typed and taken with Return.
-void TypeName(QWidget *dialog, const QString &name)
-{
-    TypeIntoNameField(dialog, name);
-    QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Return);
     // A completion list just opening can take the first Return, as it takes a person's,
     // who then presses it again.
     if (dialog->isVisible())
-        QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+        QTest::keyClick(window, Qt::Key_Return);
 }
 
 // Opens the folder and types the name there; an empty name cancels.
