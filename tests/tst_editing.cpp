@@ -1,12 +1,16 @@
+#include "FileFixture.h"
 #include "WindowFixture.h"
 
 #include "ProgramMemory.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <utility>
 
 namespace {
 
@@ -237,6 +241,57 @@ private slots:
         QCOMPARE(Find<QLineEdit>("AddressEdit")->text(), QString::number(cell));
         QCOMPARE(plus->isEnabled(), upEnabled);
         QCOMPARE(minus->isEnabled(), downEnabled);
+    }
+
+    // Where "+" or "-" disables itself at the end of the range, the focus goes to the cell
+    // field, so that the key that took the cell there, pressed again or held, changes no
+    // bit and does not count back with the other button.
+    void keysAtTheEndOfTheRangeChangeNothing_data()
+    {
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("held"); // else pressed twice more
+        const std::pair<int, const char *> keys[]
+            = {{Qt::Key_Space, "Space"}, {Qt::Key_Return, "Return"}, {Qt::Key_Enter, "Enter"}};
+        for (const bool up : {true, false})
+            for (const auto &[key, keyName] : keys)
+                for (const bool held : {false, true})
+                    QTest::addRow("%s, %s, %s", up ? "+" : "-", keyName, held ? "held" : "pressed")
+                        << up << key << held;
+    }
+    void keysAtTheEndOfTheRangeChangeNothing()
+    {
+        QFETCH(bool, up);
+        QFETCH(int, key);
+        QFETCH(bool, held);
+        const int end = up ? CellCount - 1 : 0;
+        for (int bank = 0; bank < BankCount; ++bank)
+            for (int cell = 0; cell < CellCount; ++cell)
+                PatternAt(bank, cell) = Pattern((bank + cell) & 0x3F);
+        const QByteArray image = ImageBytes();
+        EnterCell(up ? end - 2 : end + 2);
+        auto *pressed = Find<QPushButton>(up ? "UpButton" : "DownButton");
+        pressed->setFocus(Qt::TabFocusReason);
+        const auto modifier = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        // As a keyboard sends them: to whichever control has the focus at the moment.
+        const auto send = [modifier, key](bool press, bool repeat) {
+            QTest::simulateEvent(QApplication::focusWidget(), press, key, modifier, QString(), repeat);
+        };
+        for (int press = 0; press < (held ? 2 : 4); ++press) {
+            send(true, false);
+            send(false, false);
+        }
+        if (held) {
+            send(true, false);
+            for (int repeat = 0; repeat < 5; ++repeat) {
+                send(false, true);
+                send(true, true);
+            }
+            send(false, false);
+        }
+        QCOMPARE(CurrentCell, end);
+        QCOMPARE(ImageBytes(), image);
+        QCOMPARE(QApplication::focusWidget(), Find<QWidget>("AddressEdit"));
     }
 
     void bankControlSelectsCellZero()

@@ -3,12 +3,15 @@
 #include "QtPrivateNames.h"
 #include "ScreenFit.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTreeView>
 
@@ -17,6 +20,28 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString ProgramFilter = u"EPROM-Programme (*.epr)"_s;
+
+// The name field's completion list is a window of its own that shows itself again once the
+// folder it lists has loaded in the background, also after a typed name has closed the
+// dialog; left so, it would stay on screen and eat the next click. So it lets go of its
+// field while the dialog is closed, and takes it again when it opens: the field takes it
+// back only on a focus it gets anew, which a dialog opened again need not give it.
+void ReleaseCompleters(QFileDialog *dialog)
+{
+    for (auto *field : dialog->findChildren<QLineEdit *>()) {
+        if (QCompleter *completer = field->completer()) {
+            completer->popup()->hide();
+            completer->setWidget(nullptr);
+        }
+    }
+}
+
+void RestoreCompleters(QFileDialog *dialog)
+{
+    for (auto *field : dialog->findChildren<QLineEdit *>())
+        if (QCompleter *completer = field->completer())
+            completer->setWidget(field);
+}
 
 // The columns of Qt's file model.
 constexpr int NameColumn = 0;
@@ -87,8 +112,10 @@ void TProgramDialog::Prepare()
 bool RunFileDialog(TProgramDialog *dialog)
 {
     dialog->Prepare();
+    RestoreCompleters(dialog);
     FitDialogToScreen(dialog, dialog->parentWidget()->window());
     const bool accepted = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    ReleaseCompleters(dialog);
     if (accepted)
         dialog->lastChoice = dialog->selectedFiles().first();
     return accepted;

@@ -18,7 +18,8 @@ private:
 
 // Runs one of the two program dialogs: with the program filter, opening where its last
 // choice lies (the working folder before any), and leaving nothing of itself on
-// screen once it has closed. Whether a file was chosen.
+// screen once it has closed, its name field's completion list least of all. Whether a
+// file was chosen.
 bool RunFileDialog(TProgramDialog *dialog);
 
 // Qt's own dialog, made at first use into dialog and kept there, so it remembers its last

@@ -14,6 +14,7 @@
 #include "QtPrivateNames.h"
 #include "RunButtons.h"
 #include "ScreenFit.h"
+#include "StepButton.h"
 #include "StepTimeline.h"
 #include "TestRun.h"
 #include "UserGuide.h"
@@ -154,12 +155,14 @@ void TBlinkomat::CreateAddressFrame()
         u"Die Speicherzelle der gewählten Speicherbank. Hier sind Werte von 0 bis 255 möglich."_s);
     AddressEdit->setAccessibleName(u"Programmzelle"_s);
     AddressEdit->installEventFilter(this);
-    UpButton = Place<QPushButton>(GroupBox2, "UpButton", {96, 40, 25, 17});
+    UpButton = Place<TStepButton>(GroupBox2, "UpButton", {96, 40, 25, 17});
     UpButton->setText(u"+"_s);
+    UpButton->SetFocusHeir(AddressEdit);
     UpButton->setAutoDefault(true); // Return and Enter click it when it has the focus
     UpButton->setToolTip(u"Erhöht den Wert der Programmzelle um 1."_s);
-    DownButton = Place<QPushButton>(GroupBox2, "DownButton", {128, 40, 25, 17});
+    DownButton = Place<TStepButton>(GroupBox2, "DownButton", {128, 40, 25, 17});
     DownButton->setText(u"-"_s);
+    DownButton->SetFocusHeir(AddressEdit);
     DownButton->setAutoDefault(true);
     DownButton->setToolTip(u"Verringert den Wert der Programmzelle um 1"_s);
     Label2 = PlaceLabel(GroupBox2, "Label2", {160, 40}, u"Programmzelle"_s);

@@ -16,11 +16,11 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
-class QPushButton;
 class QScrollBar;
 class QTimer;
 class QToolButton;
 class TProgramDialog;
+class TStepButton;
 
 // The editor's one window. It keeps no copy of the light program: every control mirrors
 // it, and UpdateControls brings them all in line with it. What it keeps is its own: each
@@ -60,8 +60,8 @@ private:
     QScrollBar *BankSlider;
     QLabel *BankLabel;
     QLineEdit *AddressEdit;
-    QPushButton *UpButton;
-    QPushButton *DownButton;
+    TStepButton *UpButton;
+    TStepButton *DownButton;
     QMenuBar *MainMenu1;
     QMenu *Datei1;
     QAction *Laden1;
