@@ -1,22 +1,22 @@
-# Front door: every target first makes sure the Debian packages are there.
+# Front door: every target but clean first installs the Debian packages it needs where they
+# are missing (scripts/install-deps; check-fresh its own debootstrap).
 BUILD ?= build
 RELEASE ?= build-release
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
-SOURCES = $(shell git ls-files '*.cpp')
-FORMATTED = $(shell git ls-files '*.cpp' '*.h')
+# The files git tracks, whoever runs make: root in a clone of another user too, where git
+# would refuse the repository as of dubious ownership.
+TRACKED = $(shell git -c safe.directory='$(CURDIR)' ls-files $(1))
+SOURCES = $(call TRACKED,'*.cpp')
+FORMATTED = $(call TRACKED,'*.cpp' '*.h')
 # Warnings stop the build where asked (CI), never on a user's newer compiler.
 LICHTORGEL_WERROR ?= OFF
 CMAKE_OPTIONS = -G Ninja -DLICHTORGEL_WERROR=$(LICHTORGEL_WERROR)
-# The one place that names the LLVM version of the fuzzers' compiler and the linters, the
-# one each Debian release ships; scripts/install-deps installs it.
-RELEASE_NAME := $(shell . /etc/os-release 2>/dev/null && echo $$VERSION_CODENAME)
-LLVM_VERSION_bookworm = 14
-LLVM_VERSION_trixie = 19
-export LLVM_VERSION ?= $(or $(LLVM_VERSION_$(RELEASE_NAME)),$(LLVM_VERSION_trixie))
+# The fuzzers' compiler and the linters are the LLVM the Debian release ships by default
+# (its packages clang, clang-tidy, clang-format), which scripts/install-deps installs.
 
-.PHONY: all deps deps-release deps-test deps-checks configure build run test bench release install package \
-        sanitize fuzz format lint check-install check-package checks check-fresh clean
+.PHONY: all deps deps-release deps-test deps-checks deps-format configure build editor run test bench release install package \
+        sanitize fuzz format file-list check-format lint check-install check-package checks check-fresh clean
 
 all: build
 
@@ -46,16 +46,22 @@ deps-test:
 deps-checks:
 	@scripts/install-deps release test checks
 
+deps-format:
+	@scripts/install-deps format
+
 configure: deps
 	@$(AS_OWNER) cmake -S . -B $(BUILD) $(CMAKE_OPTIONS) -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 
 build: configure
 	@$(AS_OWNER) cmake --build $(BUILD)
 
-# Only what the editor needs; the tests are built by "make test".
-run: configure
+# Only what the editor needs; the tests are built by "make test". "make run ARGS=show.epr"
+# hands ARGS to the editor, as ./run hands it its own arguments.
+editor: configure
 	@$(AS_OWNER) cmake --build $(BUILD) --target lichtorgel
-	@$(BUILD)/lichtorgel
+
+run: editor
+	@$(BUILD)/lichtorgel $(ARGS)
 
 test: deps-test build
 	@$(AS_ROOT) ctest --test-dir $(BUILD) --output-on-failure
@@ -94,7 +100,7 @@ sanitize: deps-checks
 
 # Each fuzz target for FUZZ_SECONDS, starting from the corpus it has found so far.
 fuzz: deps-checks
-	@$(AS_OWNER) cmake -S . -B build-fuzz $(CMAKE_OPTIONS) -DCMAKE_CXX_COMPILER=clang++-$(LLVM_VERSION) -DLICHTORGEL_FUZZ=ON >/dev/null
+	@$(AS_OWNER) cmake -S . -B build-fuzz $(CMAKE_OPTIONS) -DCMAKE_CXX_COMPILER=clang++ -DLICHTORGEL_FUZZ=ON >/dev/null
 	@$(AS_OWNER) cmake --build build-fuzz
 	@$(AS_OWNER) sh -c 'for target in fuzz_cellnumber fuzz_programfile; do \
 	  mkdir -p fuzz-corpus/$$target; \
@@ -106,14 +112,22 @@ fuzz: deps-checks
 	done'
 
 # Every C++ file as .clang-format has it.
-format: deps-checks
-	@$(AS_OWNER) clang-format-$(LLVM_VERSION) -i $(FORMATTED)
+format: deps-format file-list
+	@$(AS_OWNER) clang-format -i $(FORMATTED)
 
-lint: deps-checks build
-	@found=$$(clang-format-$(LLVM_VERSION) --dry-run --Werror $(FORMATTED) 2>&1) \
+# An empty list would check nothing, and run-clang-tidy would take it for every file of the
+# build, Qt's generated ones among them.
+file-list:
+	@[ -n "$(strip $(SOURCES))" ] || { echo "git lists no C++ file here"; exit 1; }
+
+# clang-format's check alone, which needs no build: CI runs it with each release's version.
+check-format: deps-format file-list
+	@found=$$(clang-format --dry-run --Werror $(FORMATTED) 2>&1) \
 	  || { printf '%s\n' "$$found" | grep -E 'error:' | head -n 20; echo "clang-format: run make format"; exit 1; }
-	@echo "clang-format: clean"
-	@found=$$(run-clang-tidy-$(LLVM_VERSION) -quiet -p $(BUILD) -j 2 $(addprefix $(CURDIR)/,$(SOURCES)) 2>&1) \
+	@echo "clang-format $$(clang-format --version | grep -o '[0-9][0-9.]*' | head -n 1): clean"
+
+lint: check-format deps-checks build
+	@found=$$(run-clang-tidy -quiet -p $(BUILD) -j 2 $(addprefix $(CURDIR)/,$(SOURCES)) 2>&1) \
 	  || { printf '%s\n' "$$found" | grep -E 'warning:|error:'; exit 1; }
 	@echo "clang-tidy: clean"
 	@cppcheck --quiet --enable=warning,style,performance,portability --std=c++20 --language=c++ --library=qt \

@@ -341,7 +341,8 @@ public:
         if (room > 0)
             WriteBytes(air, QByteArray(int(room), 'l'));
         QFile filler(Path(name + QStringLiteral("/filler")));
-        filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            QTest::qFail(qPrintable(filler.errorString()), __FILE__, __LINE__);
         while (filler.write(QByteArray(512, 'f')) == 512) { }
         filler.close();
         QFile::remove(air);

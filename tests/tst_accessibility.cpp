@@ -86,6 +86,15 @@ private slots:
         QCOMPARE(row->rect(), QRect(firstLed, QSize(LedLefts.back() + LedSize - LedLefts.front(), LedSize)));
     }
 
+    // A screen reader that listens before the window is made, as one started with the desktop.
+    void ledRowIsAnElementWhenTheScreenReaderCameFirst()
+    {
+        delete window;
+        window = OpenWindow();
+        QCOMPARE(Element("LEDLamps")->role(), QAccessible::StaticText);
+        QCOMPARE(LedRowText(), QString("Lampen: 1 aus, 2 aus, 3 aus, 4 aus, 5 aus"));
+    }
+
     void ledRowSaysWhichLampsAreLit_data()
     {
         QTest::addColumn<QString>("change"); // a bit edit, a load, a step of a run

@@ -1732,7 +1732,8 @@ private slots:
         const QByteArray previous(oldSize, '\x3C');
         WriteBytes(path, previous);
         QFile filler(mountPoint.filePath("filler"));
-        filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            QTest::qFail(qPrintable(filler.errorString()), __FILE__, __LINE__);
         while (filler.write(QByteArray(512, 'f')) == 512) { }
         filler.close();
 

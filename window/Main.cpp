@@ -56,8 +56,12 @@ TSpeechPace LedRowSpeech;
 
 template<typename Widget> Widget *Place(QWidget *parent, const char *name, QRect geometry)
 {
-    auto *widget = new Widget(parent);
+    // Named before it has a parent: on Qt 6.11 a screen reader that is already listening
+    // gets the widget's element as soon as it is a child, and the LED row's element is
+    // chosen by its name.
+    auto *widget = new Widget;
     widget->setObjectName(QLatin1StringView(name));
+    widget->setParent(parent);
     widget->setGeometry(geometry);
     return widget;
 }

@@ -1,0 +1,1 @@
+#include <private/qguiapplication_p.h>
