@@ -8,7 +8,7 @@
 class TClassicScrollBar : public QScrollBar
 {
 public:
-    explicit TClassicScrollBar(QWidget *parent);
+    explicit TClassicScrollBar(QWidget *parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -16,7 +16,7 @@ public:
     // Its place in the window's client area: from the first LED's left to the last one's right.
     static const QRect Place;
 
-    explicit TLedLamps(QWidget *parent);
+    explicit TLedLamps(QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
