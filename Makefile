@@ -126,13 +126,14 @@ check-format: deps-format file-list
 	  || { printf '%s\n' "$$found" | grep -E 'error:' | head -n 20; echo "clang-format: run make format"; exit 1; }
 	@echo "clang-format $$(clang-format --version | grep -o '[0-9][0-9.]*' | head -n 1): clean"
 
+# A test's slots are called by Qt Test through the meta-object, so they cannot be static.
 lint: check-format deps-checks build
 	@found=$$(run-clang-tidy -quiet -p $(BUILD) -j 2 $(addprefix $(CURDIR)/,$(SOURCES)) 2>&1) \
 	  || { printf '%s\n' "$$found" | grep -E 'warning:|error:'; exit 1; }
 	@echo "clang-tidy: clean"
 	@cppcheck --quiet --enable=warning,style,performance,portability --std=c++20 --language=c++ --library=qt \
 	  --error-exitcode=1 --inline-suppr --suppress=missingIncludeSystem --suppress=missingInclude \
-	  --suppress=normalCheckLevelMaxBranches \
+	  --suppress=normalCheckLevelMaxBranches --suppress=functionStatic:tests/tst_*.cpp \
 	  -I model -I window -I app -I resources $(SOURCES)
 	@echo "cppcheck: clean"
 

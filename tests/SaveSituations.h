@@ -397,8 +397,8 @@ private:
 
 struct SaveSituation
 {
-    const char *name;
-    Saver saver;
-    bool needsRoot;
+    const char *name = nullptr;
+    Saver saver {};
+    bool needsRoot = false;
     std::function<Scene(Stage &)> build;
 };

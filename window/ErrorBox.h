@@ -12,7 +12,7 @@
 // What one box shows.
 struct TMessageBoxContent
 {
-    const char *name; // its object name
+    const char *name = nullptr; // its object name
     QMessageBox::Icon icon;
     QString caption;
     QString text; // shown as plain text: names in it may look like markup

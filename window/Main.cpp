@@ -178,8 +178,9 @@ void TBlinkomat::CreateBitsFrame()
     GroupBox3->setTitle(u"Anzeige-Bits"_s);
     struct TBitBox
     {
+        // cppcheck-suppress uninitMemberVarNoCtor ; a reference, bound where each box is listed
         QCheckBox *&box;
-        const char *name;
+        const char *name = nullptr;
         QPoint position;
         QString text;
         QString tip;
@@ -669,7 +670,7 @@ std::optional<QString> TBlinkomat::ChooseSaveName()
 }
 
 // Without a Sender, as "Speichern" calls it, the save goes to the current name.
-void TBlinkomat::Speichernals1Click(QObject *Sender)
+void TBlinkomat::Speichernals1Click(const QObject *Sender)
 {
     QString name = ProgramFileName;
     if (Sender) {

@@ -112,7 +112,7 @@ private:
     void Hilfe2Click();
     void Beenden1Click();
     void Laden1Click();
-    void Speichernals1Click(QObject *Sender);
+    void Speichernals1Click(const QObject *Sender);
     void Speichern1Click();
 
     void CreateControls();
