@@ -765,6 +765,20 @@ std::function<Scene(Stage &)> ChainOfLinks(int count)
     };
 }
 
+// Closing a file written fails (EIO), as where a FUSE file system's flush at the close fails:
+// the save says so. For a free name, the new file is the only one open for writing.
+std::function<Scene(Stage &)> CloseOfTheWrittenFileFails(bool freeName)
+{
+    return [=](Stage &stage) {
+        if (!freeName)
+            stage.File("lauf.epr", stage.oldImage);
+        Scene scene {stage.Path("lauf.epr"), WriteError,
+            {freeName ? stage.Created("lauf.epr", 0600) : stage.Rewritten("lauf.epr")}};
+        scene.closeError = EIO;
+        return scene;
+    };
+}
+
 const std::vector<SaveSituation> &SaveSituations()
 {
     static const std::vector<SaveSituation> situations {
@@ -928,12 +942,8 @@ const std::vector<SaveSituation> &SaveSituations()
                 return scene;
             }},
         {"close of the written file fails, as where a FUSE file system's flush fails", Saver::Self, false,
-            [](Stage &stage) {
-                stage.File("lauf.epr", stage.oldImage);
-                Scene scene {stage.Path("lauf.epr"), WriteError, {stage.Rewritten("lauf.epr")}};
-                scene.closeError = EIO;
-                return scene;
-            }},
+            CloseOfTheWrittenFileFails(false)},
+        {"close of the new file for a free name fails", Saver::Self, false, CloseOfTheWrittenFileFails(true)},
         {"folder of the path swapped for a link during a save", Saver::Root, true,
             [](Stage &stage) {
                 stage.Folder("user", 0755, OwnerUser, OwnerUser);
