@@ -256,11 +256,13 @@ private slots:
         QTest::addColumn<QString>("typedBeforeCancel");
         QTest::newRow("load, first time") << "Laden1" << "OpenDialog1" << "" << false << "";
         QTest::newRow("load, cancelled before") << "Laden1" << "OpenDialog1" << "" << true << "";
+        QTest::newRow("load, a name cancelled before any choice") << "Laden1" << "OpenDialog1" << "" << true << "anders";
         QTest::newRow("load, after a choice") << "Laden1" << "OpenDialog1" << "lauf.EPR" << false << "";
         QTest::newRow("load, after a choice and a cancel") << "Laden1" << "OpenDialog1" << "lauf.EPR" << true << "";
         QTest::newRow("load, after a choice and another name cancelled") << "Laden1" << "OpenDialog1" << "lauf.EPR" << true << "anders";
         QTest::newRow("save as, first time") << "Speichernals1" << "SaveDialog1" << "" << false << "";
         QTest::newRow("save as, after a choice") << "Speichernals1" << "SaveDialog1" << "demo" << false << "";
+        QTest::newRow("save as, a name cancelled before any choice") << "Speichernals1" << "SaveDialog1" << "" << true << "anders";
         // clang-format on
     }
     void dialogOpensAtItsLastChoice()

@@ -896,6 +896,42 @@ private slots:
                         qPrintable(QColor(expected.pixel(x, y)).name()))));
     }
 
+    // Moved to a screen of another pixel ratio, the row shows the pictures drawn for that
+    // ratio, not those of the screen it came from scaled (tests/CMakeLists.txt runs this on
+    // two screens of ratios 1 and 2; on one screen there is nothing to move to).
+    void ledsFollowTheScreensRatio()
+    {
+        QScreen *from = window->windowHandle()->screen();
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        const auto to = std::find_if(screens.begin(), screens.end(),
+            [from](QScreen *screen) { return screen->devicePixelRatio() != from->devicePixelRatio(); });
+        if (to == screens.end())
+            QSKIP("no screen of another pixel ratio");
+        const QPoint home = window->pos();
+        const auto back = qScopeGuard([this, home] { window->move(home); });
+        for (int bit : {0, 2, 4})
+            QTest::mouseClick(Find<QCheckBox>(BitBoxNames[bit]), Qt::LeftButton);
+        QCOMPARE(LedRow(), QString("*.*.*"));
+        window->move((*to)->availableGeometry().topLeft() + QPoint(40, 40));
+        const qreal ratio = (*to)->devicePixelRatio();
+        QVERIFY2(QTest::qWaitFor([ratio] { return BackingStore().devicePixelRatio() == ratio; }, 3000),
+            qPrintable(QString("the window painted at the pixel ratio %1 of the other screen").arg(ratio)));
+        const QImage shown = LedRowOnScreen().convertToFormat(QImage::Format_ARGB32);
+        QImage expected(shown.size(), QImage::Format_ARGB32);
+        expected.fill(shown.pixel(0, 0));
+        QPainter painter(&expected);
+        const QString suffix = ratio == 1 ? QString() : QString("@%1x").arg(ratio);
+        for (int lamp = 0; lamp < LampCount; ++lamp) {
+            const QString drawing = lamp % 2 == 0 ? "led-lit" : "led-unlit";
+            QImage picture(QString(PICTURES "/%1%2.xpm").arg(drawing, suffix));
+            QVERIFY2(!picture.isNull(), qPrintable(drawing + suffix));
+            picture.setDevicePixelRatio(1); // its pixels one to one, as the suffix set it to the ratio
+            painter.drawImage(QPointF(LedLefts[lamp] - LedLefts.front(), 0) * ratio, picture);
+        }
+        painter.end();
+        QVERIFY2(shown == expected, qPrintable(QString("the row at the pixel ratio %1").arg(ratio)));
+    }
+
     // The LEDs as the screen shows them, at whatever pixel ratio it has (tests/CMakeLists.txt
     // runs this at several): each disc as wide as high and its diameter 15 pixels of 96 dpi,
     // even about its centre along every row and column, and drawn for the ratio rather than

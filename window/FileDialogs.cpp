@@ -105,8 +105,15 @@ void TProgramDialog::Prepare()
 {
     setNameFilter(ProgramFilter);
     const QFileInfo chosen(lastChoice);
-    setDirectory(chosen.fileName().isEmpty() ? QDir::currentPath() : chosen.absolutePath());
-    selectFile(chosen.fileName());
+    if (chosen.fileName().isEmpty()) {
+        setDirectory(QDir::currentPath());
+        // selectFile passes over an empty name, which would leave a name cancelled before.
+        if (auto *field = findChild<QLineEdit *>(FileDialogNameField))
+            field->clear();
+    } else {
+        setDirectory(chosen.absolutePath());
+        selectFile(chosen.fileName());
+    }
 }
 
 bool RunFileDialog(TProgramDialog *dialog)
