@@ -44,6 +44,8 @@ int CloseError = 0;
 bool LinkCountCached = false;
 qint64 DiskRoom = -1; // -1: as much as the disk has
 Lacks Lacking;
+// Another file, opened once in place of the next file reopened through its entry in /proc.
+QByteArray ReopenedInstead;
 
 void AtCall(const char *call)
 {
@@ -71,6 +73,7 @@ public:
         LinkCountCached = false;
         DiskRoom = -1;
         Lacking = {};
+        ReopenedInstead.clear();
     }
     DuringSave(const DuringSave &) = delete;
     DuringSave &operator=(const DuringSave &) = delete;
@@ -208,6 +211,10 @@ extern "C" int openat(int fd, const char *file, int oflag, ...)
     if (Lacking.procFiles && std::strncmp(file, "/proc/", 6) == 0) {
         errno = ENOENT;
         return -1;
+    }
+    if (!ReopenedInstead.isEmpty() && std::strncmp(file, "/proc/self/fd/", 14) == 0) {
+        const QByteArray instead = std::exchange(ReopenedInstead, {});
+        return int(::syscall(SYS_openat, AT_FDCWD, instead.constData(), oflag, mode));
     }
     return int(::syscall(SYS_openat, fd, file, oflag, mode));
 }
@@ -1215,6 +1222,19 @@ const std::vector<SaveSituation> &SaveSituations()
                                          CurrentMidSave.call = "done";
                                      }
                                  }};
+                return scene;
+            }},
+        // The reopen through /proc yields another file than the one looked at, as overlayfs
+        // copies up a hard-linked file on its open for writing: here the other file of the stage.
+        {"hard-linked file that its entry in /proc reopens as another file", Saver::Self, false,
+            [](Stage &stage) {
+                stage.File("lauf.epr", stage.oldImage);
+                stage.HardLink("zwilling.epr", "lauf.epr");
+                const QString other = stage.File("anderes.epr", OtherProgramsImage());
+                Scene scene {stage.Path("lauf.epr"), {},
+                    {stage.Rewritten("lauf.epr"), stage.Rewritten("zwilling.epr"),
+                        stage.Unchanged("anderes.epr")}};
+                scene.midSave = {"openat", Once([other] { ReopenedInstead = QFile::encodeName(other); })};
                 return scene;
             }},
         {"ext4 of 1 KiB blocks, hard-linked short file renamed away during a save in place", Saver::Root,
