@@ -162,6 +162,34 @@ private slots:
         QVERIFY(closedByEnter);
     }
 
+    // Of Qt's English lines only those the program answers itself, or that concern a window
+    // system the offscreen platform has not, are held back: any other line, a near one too,
+    // reaches the terminal.
+    void otherQtLinesReachTheTerminal_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("another plugin's note") << int(QtWarningMsg) << "This plugin does not support raise()";
+        QTest::newRow("size hints and more")
+            << int(QtWarningMsg) << "This plugin does not support propagateSizeHints() now";
+        QTest::newRow("launcher, critical")
+            << int(QtCriticalMsg) << "Unable to detect a launcher for 'file:///a'";
+        QTest::newRow("launcher unquoted")
+            << int(QtWarningMsg) << "Unable to detect a launcher for file:///a";
+        QTest::newRow("a warning of its own") << int(QtWarningMsg) << "QFile::open: File access not granted";
+    }
+    void otherQtLinesReachTheTerminal()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, line);
+        // A line that never comes fails the test.
+        QTest::ignoreMessage(QtMsgType(type), qPrintable(line));
+        if (type == QtCriticalMsg)
+            qCritical("%s", qPrintable(line));
+        else
+            qWarning("%s", qPrintable(line));
+    }
+
     // The box shows the program's own picture, its five lamps, in place of an icon.
     void aboutBoxNamesTheProgram()
     {
