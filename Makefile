@@ -148,7 +148,7 @@ check-package: deps-checks package
 # Everything CI runs beyond the tests.
 checks: sanitize fuzz lint check-install check-package
 
-# The README's commands on fresh Debian 13 and 12 systems, as a new user meets them.
+# The README's commands on fresh Debian 12, 13 and testing systems, as a new user meets them.
 check-fresh:
 	@scripts/check-fresh
 
