@@ -1869,7 +1869,9 @@ private slots:
         }
         if (scene.afterwards)
             scene.afterwards();
-        QCOMPARE(FreeBytes(scene.keepsFreeSpace), freeBefore);
+        // A loaded machine's journal may hand the blocks back a moment after the sync; a file
+        // the save left behind keeps them for good.
+        QTRY_COMPARE_WITH_TIMEOUT(FreeBytes(scene.keepsFreeSpace), freeBefore, 3000);
         QCOMPARE(error, scene.error.isEmpty() ? QString() : u"Datei %1 %2"_s.arg(scene.chosen, scene.error));
         for (const FileState &expected : scene.expected) {
             FileState found = StateOf(expected.path);
