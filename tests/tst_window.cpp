@@ -908,6 +908,7 @@ private slots:
         if (to == screens.end())
             QSKIP("no screen of another pixel ratio");
         const QPoint home = window->pos();
+        const QSize size = window->size();
         const auto back = qScopeGuard([this, home] { window->move(home); });
         for (int bit : {0, 2, 4})
             QTest::mouseClick(Find<QCheckBox>(BitBoxNames[bit]), Qt::LeftButton);
@@ -916,6 +917,8 @@ private slots:
         const qreal ratio = (*to)->devicePixelRatio();
         QVERIFY2(QTest::qWaitFor([ratio] { return BackingStore().devicePixelRatio() == ratio; }, 3000),
             qPrintable(QString("the window painted at the pixel ratio %1 of the other screen").arg(ratio)));
+        if (window->size() != size)
+            QSKIP("this Qt's offscreen platform keeps the window's size in pixels on the other screen");
         const QImage shown = LedRowOnScreen().convertToFormat(QImage::Format_ARGB32);
         QImage expected(shown.size(), QImage::Format_ARGB32);
         expected.fill(shown.pixel(0, 0));
